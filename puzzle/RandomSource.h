@@ -1,0 +1,98 @@
+// Random numbers for the game: the interface the logic draws from, our own generator, and a
+// scripted source for tests.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+// Uniform integers in the half-open range [a, b). The game never seeds it itself.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual int Range(int a, int b) = 0;
+};
+
+// PCG32 (XSH-RR) with explicit state. Integer-only, so one seed gives the same sequence with
+// every compiler and standard library, the web toolchain's included.
+class Pcg32 final : public RandomSource {
+public:
+    explicit Pcg32(std::uint64_t seed = 0x853c49e6748fea9bULL, std::uint64_t stream = 0xda3e39cb94b95bdbULL) {
+        Seed(seed, stream);
+    }
+
+    void Seed(std::uint64_t seed, std::uint64_t stream = 0xda3e39cb94b95bdbULL) {
+        state_ = 0;
+        inc_ = (stream << 1u) | 1u;
+        Next();
+        state_ += seed;
+        Next();
+    }
+
+    std::uint32_t Next() {
+        std::uint64_t old = state_;
+        state_ = old * 6364136223846793005ULL + inc_;
+        auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+        auto rot = static_cast<std::uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+
+    // Unbiased: rejects the few values that would make the low end more likely.
+    std::uint32_t Below(std::uint32_t bound) {
+        if (bound <= 1) {
+            return 0;
+        }
+        std::uint32_t threshold = (0u - bound) % bound;
+        for (;;) {
+            std::uint32_t r = Next();
+            if (r >= threshold) {
+                return r % bound;
+            }
+        }
+    }
+
+    int Range(int a, int b) override {
+        if (b <= a) {
+            return a;
+        }
+        auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
+        return static_cast<int>(static_cast<std::int64_t>(a) + Below(span));
+    }
+
+    std::uint64_t State() const { return state_; }
+
+private:
+    std::uint64_t state_ = 0;
+    std::uint64_t inc_ = 1;
+};
+
+// Replays the values a test gives, in order; each must lie in the range asked for.
+// Running out, or a value outside the range, is a fault of the test and throws.
+class ScriptedRandom final : public RandomSource {
+public:
+    ScriptedRandom() = default;
+    ScriptedRandom(std::initializer_list<int> values) : values_(values) {}
+    void Push(int v) { values_.push_back(v); }
+    std::size_t Left() const { return values_.size(); }
+    int Range(int a, int b) override {
+        if (values_.empty()) {
+            throw std::logic_error("ScriptedRandom: no draw left for [" + std::to_string(a) + ", " +
+                                   std::to_string(b) + ")");
+        }
+        int v = values_.front();
+        values_.pop_front();
+        if (v < a || v >= b) {
+            throw std::logic_error("ScriptedRandom: " + std::to_string(v) + " outside [" +
+                                   std::to_string(a) + ", " + std::to_string(b) + ")");
+        }
+        return v;
+    }
+
+private:
+    std::deque<int> values_;
+};
+
+}  // namespace qm
