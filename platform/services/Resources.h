@@ -1,0 +1,44 @@
+// Text resources packaged with the game, loaded by path and confined to the data root.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Game code passes paths as written in the game ("Data/CG/EASY/lst_0"); ".txt" is added here.
+// A path that could leave the data root (absolute, a ".." part, a NUL or a backslash) is refused.
+class TextResources {
+  public:
+    using FileMap = std::map<std::string, std::string, std::less<>>;
+
+    // Files under dataRoot on disk.
+    explicit TextResources(std::filesystem::path dataRoot);
+    // Files held in memory, keyed by their path under the root with the suffix
+    // ("Data/CG/EASY/lst_0.txt"); for tests.
+    static TextResources FromMap(FileMap files);
+
+    virtual ~TextResources() = default;
+    TextResources(const TextResources&) = default;
+    TextResources& operator=(const TextResources&) = default;
+
+    // The whole text, or nullopt with one log line when refused or missing.
+    virtual std::optional<std::string> Load(std::string_view path) const;
+
+    const std::filesystem::path& DataRoot() const { return root_; }
+
+  private:
+    TextResources() = default;
+
+    std::filesystem::path root_;
+    std::optional<FileMap> files_;
+};
+
+// Why a resource path is refused, or nullopt when it stays inside the data root.
+std::optional<std::string_view> RefuseResourcePath(std::string_view path);
+
+}  // namespace qm
