@@ -1,6 +1,7 @@
 // Loading text resources from the data root, or from memory in tests.
 #include "platform/services/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -60,7 +61,23 @@ std::optional<std::string> TextResources::Load(std::string_view path) const {
         Log::Warning("Resource refused (" + std::string(*why) + "): \"" + shown() + "\"");
         return std::nullopt;
     }
-    std::string relative = std::string(path) + std::string(kSuffix);
+    // "." and empty parts are dropped so that "./a//b" and "a/b" name the same file.
+    std::string relative;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            relative += relative.empty() ? "" : "/";
+            relative += part;
+        }
+        start = end + 1;
+    }
+    if (relative.empty()) {
+        Log::Warning("Resource refused (no file named): \"" + shown() + "\"");
+        return std::nullopt;
+    }
+    relative += kSuffix;
     if (files_) {
         auto it = files_->find(relative);
         if (it != files_->end()) {
