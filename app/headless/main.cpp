@@ -1,0 +1,6 @@
+// quillmark-headless: boots the game without a window and runs a script of actions.
+#include "platform/headless/HeadlessGame.h"
+
+int main(int argc, char** argv) {
+    return qm::RunHeadlessDriver(argc, argv, qm::RegisterDemoGame);
+}

@@ -1,0 +1,110 @@
+// The headless back end: a runtime on a virtual clock with in-memory services, driven by hand
+// (scenario tests) or by a script (quillmark-headless).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "puzzle/RandomSource.h"
+
+namespace qm {
+
+class Preferences;
+class TextResources;
+
+// Installs the game: registers its scenes (the first registered is the first scene) and may
+// keep pointers to the services.
+using GameRegistration = std::function<void(Runtime&, Services&)>;
+
+struct HeadlessOptions {
+    std::string dataRoot;                  // empty: the build's data root
+    std::optional<std::string> prefsFile;  // none: an in-memory store
+    int width = 750;
+    int height = 1334;
+    std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
+    std::optional<std::string> scene;   // none: the first registered scene
+};
+
+// Keeps every draw list handed to it (the last one and a count).
+class RecordingRenderer final : public Renderer {
+  public:
+    void Draw(const DrawList& list) override {
+        last = list;
+        ++frames;
+    }
+    DrawList last;
+    std::uint64_t frames = 0;
+};
+
+// One headless game. Frames are 1/60 s of game time. Log lines go to an in-memory sink for the
+// lifetime of the object.
+class HeadlessGame {
+  public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    explicit HeadlessGame(HeadlessOptions options = {});
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Registers the game and loads the first scene (or options.scene). False, with a log line,
+    // when that scene does not exist.
+    bool Boot(const GameRegistration& registerGame);
+
+    Runtime& GetRuntime() { return *runtime_; }
+    Services& GetServices() { return services_; }
+    Preferences& Prefs() { return *prefs_; }
+    RecordingSoundPlayer& Sound() { return sound_; }
+    RecordingUrlOpener& Browser() { return browser_; }
+    MemoryLogSink& Logs() { return logs_; }
+    RecordingRenderer& Recorder() { return renderer_; }
+
+    void Frame() { runtime_->RunOneFrame(kFrame); }
+    // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).
+    void Wait(double seconds);
+    // Press and release the first active object or widget matching name or path, through the
+    // same dispatch as a tap at its centre. False (and *error set) when nothing matches.
+    bool Press(std::string_view nameOrPath, std::string* error = nullptr);
+    // Screen pixels, bottom-left origin. A tap is down for one frame, up the next.
+    void Tap(Vec2 p);
+    void DoubleTap(Vec2 p);
+    // A mouse drag from a to b over seconds, then release.
+    void Drag(Vec2 a, Vec2 b, double seconds);
+    // Two fingers on a horizontal line through centre, from distance d1 to d2 over seconds.
+    void Pinch(Vec2 centre, float d1, float d2, double seconds);
+    // A letter ("a") or a named key ("Escape", "Backspace", "Enter"); false when unknown.
+    bool Key(std::string_view key);
+    // The state dump (see the driver); takes the log lines written since the previous call.
+    nlohmann::json State();
+
+  private:
+    HeadlessOptions options_;
+    MemoryLogSink logs_;
+    ScopedLogSink logScope_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<TextResources> resources_;
+    Pcg32 random_;
+    RecordingSoundPlayer sound_;
+    RecordingUrlOpener browser_;
+    RecordingRenderer renderer_;
+    Services services_;
+};
+
+// The driver behind quillmark-headless: parses the options, boots the game and runs the script.
+// Returns 0, or 2 for a bad option or a bad script line (reported on stderr with its number).
+int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame);
+
+// A small demo game for the runtime's own tests: scene "Demo" (three pressable tiles, a panel
+// with buttons, a timed action) and scene "DemoOther".
+void RegisterDemoGame(Runtime& runtime, Services& services);
+
+}  // namespace qm

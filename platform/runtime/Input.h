@@ -1,0 +1,149 @@
+// Back-end input events and the per-frame input state the game reads (touches, pointer, keys).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+namespace qm {
+
+enum class KeyCode { Char, Escape, Backspace, Enter };
+
+enum Modifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModMeta = 8 };
+
+// What a back end feeds into the runtime's queue. Positions are screen pixels, bottom-left, y up.
+struct InputEvent {
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,  // the mouse (primary button)
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,  // touch screens, by finger id
+        Key,
+        Wheel,
+        Resize,
+        Quit
+    };
+    Type type = Type::PointerMove;
+    int finger = 0;
+    Vec2 pos;
+    KeyCode key = KeyCode::Char;
+    char32_t ch = 0;            // Key with KeyCode::Char
+    Vec2 wheel;                 // Wheel: steps, y positive away from the user
+    unsigned modifiers = 0;     // Wheel and Key
+    int width = 0, height = 0;  // Resize
+
+    static InputEvent Pointer(Type t, Vec2 p) {
+        InputEvent e;
+        e.type = t;
+        e.pos = p;
+        return e;
+    }
+    static InputEvent Finger(Type t, int id, Vec2 p) {
+        InputEvent e;
+        e.type = t;
+        e.finger = id;
+        e.pos = p;
+        return e;
+    }
+    static InputEvent Char(char32_t c) {
+        InputEvent e;
+        e.type = Type::Key;
+        e.ch = c;
+        return e;
+    }
+    static InputEvent Named(KeyCode k) {
+        InputEvent e;
+        e.type = Type::Key;
+        e.key = k;
+        return e;
+    }
+    static InputEvent WheelAt(Vec2 p, Vec2 steps, unsigned mods = 0) {
+        InputEvent e;
+        e.type = Type::Wheel;
+        e.pos = p;
+        e.wheel = steps;
+        e.modifiers = mods;
+        return e;
+    }
+    static InputEvent ResizeTo(int w, int h) {
+        InputEvent e;
+        e.type = Type::Resize;
+        e.width = w;
+        e.height = h;
+        return e;
+    }
+    static InputEvent QuitNow() {
+        InputEvent e;
+        e.type = Type::Quit;
+        return e;
+    }
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;  // the mouse is kMouseFinger
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;
+    Vec2 deltaPosition;  // movement since the previous frame
+    int tapCount = 1;
+};
+
+struct KeyPress {
+    KeyCode key = KeyCode::Char;
+    char32_t ch = 0;
+    unsigned modifiers = 0;
+};
+
+inline constexpr int kMouseFinger = -1;
+
+// The input of the current frame. Taps within 0.3 s and 20 reference pixels of the previous tap
+// count up. The mouse is the primary pointer and touch 0; otherwise the first finger down is.
+// With multi-touch off (the default) fingers beyond the first are ignored.
+class Input {
+  public:
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+
+    bool PointerDown() const { return pointerDown_; }  // went down this frame
+    bool PointerUp() const { return pointerUp_; }      // went up this frame
+    bool PointerHeld() const { return pointerHeld_; }
+    Vec2 PointerPosition() const { return pointer_; }
+
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+    // Keys and letters typed this frame, in order.
+    const std::vector<KeyPress>& Keys() const { return keys_; }
+    // Wheel steps this frame and the modifiers held with the last one.
+    Vec2 Wheel() const { return wheel_; }
+    unsigned WheelModifiers() const { return wheelMods_; }
+
+  private:
+    friend class Runtime;
+    std::vector<Touch> touches_;
+    std::vector<Vec2> beganAt_;  // where each touch began (tap detection), parallel to touches_
+    std::vector<Vec2> prevPos_;  // position at the end of the previous frame, parallel too
+    std::vector<int> ignored_;   // fingers dropped while multi-touch is off
+    std::vector<KeyPress> keys_;
+    Vec2 pointer_;
+    Vec2 wheel_;
+    unsigned wheelMods_ = 0;
+    bool pointerDown_ = false;
+    bool pointerUp_ = false;
+    bool pointerHeld_ = false;
+    bool multiTouch_ = false;
+    int primaryFinger_ = 0;
+    bool hasPrimary_ = false;
+    // the last completed tap
+    bool lastTapValid_ = false;
+    Vec2 lastTapPos_;
+    double lastTapTime_ = 0;
+    int lastTapCount_ = 0;
+};
+
+}  // namespace qm

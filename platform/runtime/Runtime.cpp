@@ -1,0 +1,814 @@
+// The runtime's frame: input, starts, press dispatch, updates, timed actions, scene loads and
+// the draw list.
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/runtime/Widgets.h"
+
+namespace qm {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+constexpr double kTapSeconds = 0.3;
+constexpr float kTapRefPixels = 20.0f;
+
+Button* ButtonOf(GameObject* o) {
+    for (; o; o = o->Parent()) {
+        if (auto* b = o->GetComponent<Button>()) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+bool BlocksPresses(const GameObject& o) {
+    if (o.GetComponent<Button>()) {
+        return true;
+    }
+    if (auto* img = o.GetComponent<Image>(); img && img->raycastTarget) {
+        return true;
+    }
+    if (auto* p = o.GetComponent<Panel>(); p && p->hasBackground) {
+        return true;
+    }
+    return false;
+}
+
+// Depth-first walk of active, live objects with their world transform and widget rectangle.
+struct WalkState {
+    Vec3 pos;
+    Vec2 scale{1, 1};
+    bool inWidget = false;
+    Rect screen;  // nearest widget's screen rectangle
+};
+
+template <class Fn>
+void Walk(const std::vector<std::shared_ptr<GameObject>>& nodes, const WalkState& parent,
+          const Runtime& rt, Fn& fn) {
+    for (const auto& sp : nodes) {
+        GameObject& o = *sp;
+        if (!o.ActiveSelf() || o.IsDestroyed()) {
+            continue;
+        }
+        WalkState st;
+        Vec3 lp = o.LocalPosition();
+        Vec2 ls = o.LocalScale();
+        st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
+                  parent.pos.z + lp.z};
+        st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+        st.inWidget = parent.inWidget;
+        st.screen = parent.screen;
+        if (auto* w = o.GetComponent<Widget>()) {
+            st.inWidget = true;
+            st.screen = w->ScreenRect();
+        }
+        fn(o, st);
+        std::vector<std::shared_ptr<GameObject>> kids;
+        kids.reserve(o.ChildCount());
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+            kids.push_back(o.Child(i)->shared_from_this());
+        }
+        Walk(kids, st, rt, fn);
+    }
+}
+
+}  // namespace
+
+Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_) {
+    camera_.SetScreenSize(screenWidth, screenHeight);
+    camera_.Reset();
+}
+
+Runtime::~Runtime() {
+    actions_.clear();
+    providers_.clear();
+    pressedButton_.Reset();
+    roots_.clear();
+}
+
+void Runtime::SetTextMeasurer(const TextMeasurer* m) {
+    measurer_ = m ? m : &fixedMeasurer_;
+}
+
+// --- scenes ---
+
+void Runtime::RegisterScene(std::string name, SceneBuilder build) {
+    if (!scenes_.count(name)) {
+        sceneOrder_.push_back(name);
+    }
+    scenes_[std::move(name)] = std::move(build);
+}
+
+bool Runtime::HasScene(std::string_view name) const {
+    return scenes_.count(std::string(name)) != 0;
+}
+
+bool Runtime::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("LoadScene: no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+bool Runtime::Boot(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("LoadScene: no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    DoLoadScene(std::string(name));
+    BuildDrawList();
+    return true;
+}
+
+void Runtime::DoLoadScene(const std::string& name) {
+    std::vector<std::shared_ptr<GameObject>> kept;
+    std::vector<std::shared_ptr<GameObject>> gone;
+    for (auto& r : roots_) {
+        (r->survives_ && !r->destroyed_ ? kept : gone).push_back(std::move(r));
+    }
+    roots_ = std::move(kept);
+    for (auto& g : gone) {
+        g->parent_ = nullptr;
+    }
+    gone.clear();  // old objects end here, so every Ref to them reads empty from now on
+    FlushDestroyed();
+    DropActionsOfHidden();
+    pressedButton_.Reset();
+    camera_.Reset();
+    currentScene_ = name;
+
+    building_ = true;
+    scenes_[name](*this);
+    building_ = false;
+    // Awake for everything the builder made, in the order it was made; objects made by an Awake
+    // wake at once.
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    for (Component* c : queue) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    RunStarts();
+}
+
+// --- objects ---
+
+std::shared_ptr<GameObject> Runtime::NewObject(std::string name) {
+    std::shared_ptr<GameObject> o(new GameObject(this, nextId_++, std::move(name)));
+    Register(o.get());
+    return o;
+}
+
+GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
+    auto o = NewObject(std::move(name));
+    GameObject& ref = *o;
+    AttachTo(std::move(o), parent);
+    return ref;
+}
+
+void Runtime::OnAttach(Component& c) {
+    if (building_) {
+        awakeQueue_.push_back(&c);
+        return;
+    }
+    c.awoken_ = true;
+    c.Awake();
+}
+
+std::shared_ptr<GameObject> Runtime::CloneTree(const GameObject& src,
+                                               std::vector<Component*>& made) {
+    auto o = NewObject(src.name_);
+    o->active_ = src.active_;
+    o->position_ = src.position_;
+    o->scale_ = src.scale_;
+    for (const auto& c : src.components_) {
+        if (!c->cloner_) {
+            Log::Warning("Instantiate: a component of " + src.name_ + " cannot be copied");
+            continue;
+        }
+        auto copy = c->cloner_(*c);
+        copy->object_ = o.get();
+        copy->cloner_ = c->cloner_;
+        made.push_back(copy.get());
+        o->components_.push_back(std::move(copy));
+    }
+    for (const auto& ch : src.children_) {
+        auto kid = CloneTree(*ch, made);
+        kid->parent_ = o.get();
+        o->children_.push_back(std::move(kid));
+    }
+    return o;
+}
+
+GameObject& Runtime::Instantiate(const GameObject& tmpl, Vec3 pos, GameObject* parent) {
+    std::vector<Component*> made;
+    auto o = CloneTree(tmpl, made);
+    o->position_ = pos;
+    GameObject& ref = *o;
+    AttachTo(std::move(o), parent);
+    for (Component* c : made) {
+        OnAttach(*c);
+    }
+    return ref;
+}
+
+void Runtime::Detach(GameObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+    o.parent_ = nullptr;
+}
+
+void Runtime::AttachTo(std::shared_ptr<GameObject> o, GameObject* parent) {
+    o->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(o));
+}
+
+void Runtime::Destroy(GameObject& obj) {
+    if (obj.destroyed_) {
+        return;
+    }
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.destroyed_ = true;
+        for (auto& ch : o.children_) {
+            mark(*ch);
+        }
+    };
+    mark(obj);
+    toDestroy_.push_back(obj.weak_from_this());
+    DropActionsOfHidden();
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent_) {
+        root = root->parent_;
+    }
+    root->survives_ = true;
+}
+
+GameObject* Runtime::FindById(std::uint64_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        fn(o);
+        for (auto& ch : o.children_) {
+            visit(*ch);
+        }
+    };
+    for (auto& r : roots_) {
+        visit(*r);
+    }
+}
+
+std::vector<GameObject*> Runtime::FindAll(std::string_view path) const {
+    std::vector<GameObject*> out;
+    auto steps = SplitPath(path);
+    if (steps.empty()) {
+        return out;
+    }
+    ForEachObject([&](GameObject& o) {
+        if (!o.destroyed_ && PathMatches(o, steps)) {
+            out.push_back(&o);
+        }
+    });
+    return out;
+}
+
+GameObject* Runtime::Find(std::string_view path) const {
+    auto all = FindAll(path);
+    return all.empty() ? nullptr : all.front();
+}
+
+void Runtime::FlushDestroyed() {
+    auto list = std::move(toDestroy_);
+    toDestroy_.clear();
+    for (auto& w : list) {
+        if (auto o = w.lock()) {
+            Detach(*o);
+        }
+    }
+    for (auto it = providers_.begin(); it != providers_.end();) {
+        it = (it->second.owned && !it->second.owner) ? providers_.erase(it) : std::next(it);
+    }
+}
+
+// --- timed actions ---
+
+std::uint64_t Runtime::After(GameObject& owner, double seconds, std::function<void()> fn,
+                             std::string label) {
+    if (owner.destroyed_ || !owner.ActiveInHierarchy()) {
+        Log::Warning("Timed action on hidden or destroyed " + owner.Path() + " dropped");
+        return 0;
+    }
+    std::uint64_t id = nextAction_++;
+    actions_.push_back({id, owner.weak_from_this(), time_ + std::max(0.0, seconds), frame_,
+                        std::move(fn), std::move(label)});
+    return id;
+}
+
+void Runtime::DropActionsOfHidden() {
+    std::erase_if(actions_, [](const Action& a) {
+        auto o = a.owner.lock();
+        return !o || o->destroyed_ || !o->ActiveInHierarchy();
+    });
+}
+
+std::vector<PendingAction> Runtime::PendingActions() const {
+    std::vector<PendingAction> out;
+    for (const auto& a : actions_) {
+        auto o = a.owner.lock();
+        out.push_back({a.id, o ? o->Path() : std::string(), a.due, a.label});
+    }
+    return out;
+}
+
+std::optional<double> Runtime::TimeUntilNextAction() const {
+    std::optional<double> best;
+    for (const auto& a : actions_) {
+        double left = std::max(0.0, a.due - time_);
+        if (!best || left < *best) {
+            best = left;
+        }
+    }
+    return best;
+}
+
+void Runtime::RunActions() {
+    for (;;) {
+        auto best = actions_.end();
+        for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+            if (it->frame < frame_ && it->due <= time_ + kTimeEpsilon &&
+                (best == actions_.end() || it->due < best->due)) {
+                best = it;
+            }
+        }
+        if (best == actions_.end()) {
+            return;
+        }
+        Action a = std::move(*best);
+        actions_.erase(best);
+        auto o = a.owner.lock();
+        if (o && !o->destroyed_ && o->ActiveInHierarchy()) {
+            a.fn();
+        }
+    }
+}
+
+// --- frames ---
+
+void Runtime::PostToMain(std::function<void()> fn) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Runtime::RunOneFrame(double dt) {
+    time_ += std::max(0.0, dt);
+    ++frame_;
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) {
+        fn();
+    }
+    ProcessEvents();
+    RunStarts();
+    DispatchPresses();
+    RunUpdates();
+    RunActions();
+    FlushDestroyed();
+    if (pendingScene_) {
+        std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        DoLoadScene(name);
+    }
+    BuildDrawList();
+    if (renderer_) {
+        renderer_->Draw(drawList_);
+    }
+}
+
+bool Runtime::NeedsFrame() const {
+    if (!events_.empty() || input_.TouchCount() > 0 || pendingScene_ || !toDestroy_.empty() ||
+        drawChanged_) {
+        return true;
+    }
+    {
+        std::lock_guard lock(const_cast<std::mutex&>(postMutex_));
+        if (!posted_.empty()) {
+            return true;
+        }
+    }
+    auto next = TimeUntilNextAction();
+    return next && *next <= 0;
+}
+
+void Runtime::ProcessEvents() {
+    Input& in = input_;
+    // Contacts that ended last frame go; the rest stand still until an event moves them.
+    for (std::size_t i = 0; i < in.touches_.size();) {
+        auto ph = in.touches_[i].phase;
+        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled) {
+            in.touches_.erase(in.touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            in.beganAt_.erase(in.beganAt_.begin() + static_cast<std::ptrdiff_t>(i));
+            in.prevPos_.erase(in.prevPos_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        in.touches_[i].phase = TouchPhase::Stationary;
+        in.touches_[i].deltaPosition = {};
+        in.prevPos_[i] = in.touches_[i].position;
+        ++i;
+    }
+    in.pointerDown_ = false;
+    in.pointerUp_ = false;
+    in.keys_.clear();
+    in.wheel_ = {};
+
+    auto find = [&](int id) -> int {
+        for (std::size_t i = 0; i < in.touches_.size(); ++i) {
+            if (in.touches_[i].fingerId == id) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    auto ignored = [&](int id) {
+        return std::find(in.ignored_.begin(), in.ignored_.end(), id) != in.ignored_.end();
+    };
+    float tapRadius = kTapRefPixels * UiScale();
+
+    std::size_t used = 0;
+    for (; used < events_.size(); ++used) {
+        const InputEvent& e = events_[used];
+        using T = InputEvent::Type;
+        bool isMouse =
+            e.type == T::PointerDown || e.type == T::PointerMove || e.type == T::PointerUp;
+        int id = isMouse ? kMouseFinger : e.finger;
+        bool stop = false;
+        switch (e.type) {
+            case T::PointerDown:
+            case T::FingerDown: {
+                int idx = find(id);
+                if (idx >= 0) {
+                    auto ph = in.touches_[static_cast<std::size_t>(idx)].phase;
+                    // Same contact again before its end was seen: wait for the next frame.
+                    stop = ph == TouchPhase::Ended || ph == TouchPhase::Canceled;
+                    break;
+                }
+                if (!in.multiTouch_ && !in.touches_.empty()) {
+                    in.ignored_.push_back(id);
+                    break;
+                }
+                Touch t;
+                t.fingerId = id;
+                t.phase = TouchPhase::Began;
+                t.position = e.pos;
+                t.tapCount = 1;
+                if (in.lastTapValid_ && time_ - in.lastTapTime_ <= kTapSeconds + kTimeEpsilon &&
+                    (e.pos - in.lastTapPos_).Length() <= tapRadius) {
+                    t.tapCount = in.lastTapCount_ + 1;
+                }
+                in.touches_.push_back(t);
+                in.beganAt_.push_back(e.pos);
+                in.prevPos_.push_back(e.pos);
+                if (!in.hasPrimary_) {
+                    in.hasPrimary_ = true;
+                    in.primaryFinger_ = id;
+                    in.pointerDown_ = true;
+                    in.pointerHeld_ = true;
+                    in.pointer_ = e.pos;
+                    pendingPress_ = true;
+                    pressPos_ = e.pos;
+                }
+                break;
+            }
+            case T::PointerMove:
+            case T::FingerMove: {
+                int idx = find(id);
+                if (idx < 0) {
+                    if (isMouse && !in.hasPrimary_) {
+                        in.pointer_ = e.pos;  // hover
+                    }
+                    break;
+                }
+                Touch& t = in.touches_[static_cast<std::size_t>(idx)];
+                if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                    break;
+                }
+                t.position = e.pos;
+                if (t.phase != TouchPhase::Began) {
+                    t.phase = t.position == in.prevPos_[static_cast<std::size_t>(idx)]
+                                  ? TouchPhase::Stationary
+                                  : TouchPhase::Moved;
+                }
+                if (in.hasPrimary_ && in.primaryFinger_ == id) {
+                    in.pointer_ = e.pos;
+                }
+                break;
+            }
+            case T::PointerUp:
+            case T::FingerUp:
+            case T::FingerCancel: {
+                if (ignored(id)) {
+                    std::erase(in.ignored_, id);
+                    break;
+                }
+                int idx = find(id);
+                if (idx < 0) {
+                    break;
+                }
+                auto ui = static_cast<std::size_t>(idx);
+                Touch& t = in.touches_[ui];
+                if (t.phase == TouchPhase::Began) {
+                    stop = true;  // every press is seen down for one frame first
+                    break;
+                }
+                if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                    break;
+                }
+                bool cancel = e.type == T::FingerCancel;
+                t.position = e.pos;
+                t.phase = cancel ? TouchPhase::Canceled : TouchPhase::Ended;
+                if (!cancel && (e.pos - in.beganAt_[ui]).Length() <= tapRadius) {
+                    in.lastTapValid_ = true;
+                    in.lastTapPos_ = in.beganAt_[ui];
+                    in.lastTapTime_ = time_;
+                    in.lastTapCount_ = t.tapCount;
+                } else {
+                    in.lastTapValid_ = false;
+                }
+                if (in.hasPrimary_ && in.primaryFinger_ == id) {
+                    in.hasPrimary_ = false;
+                    in.pointerUp_ = true;
+                    in.pointerHeld_ = false;
+                    in.pointer_ = e.pos;
+                    pendingRelease_ = true;
+                    releaseCancelled_ = cancel;
+                    releasePos_ = e.pos;
+                }
+                break;
+            }
+            case T::Key:
+                in.keys_.push_back({e.key, e.ch, e.modifiers});
+                break;
+            case T::Wheel:
+                in.wheel_ = in.wheel_ + e.wheel;
+                in.wheelMods_ = e.modifiers;
+                break;
+            case T::Resize:
+                camera_.SetScreenSize(e.width, e.height);
+                break;
+            case T::Quit:
+                quit_ = true;
+                break;
+        }
+        if (stop) {
+            break;
+        }
+    }
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(used));
+    for (std::size_t i = 0; i < in.touches_.size(); ++i) {
+        in.touches_[i].deltaPosition = in.touches_[i].phase == TouchPhase::Began
+                                           ? Vec2{}
+                                           : in.touches_[i].position - in.prevPos_[i];
+    }
+}
+
+void Runtime::RunStarts() {
+    scratch_.clear();
+    ForEachObject([&](GameObject& o) {
+        if (!o.destroyed_ && o.ActiveInHierarchy()) {
+            for (auto& c : o.components_) {
+                if (!c->started_ && c->awoken_) {
+                    scratch_.push_back(c.get());
+                }
+            }
+        }
+    });
+    auto list = scratch_;
+    for (Component* c : list) {
+        GameObject& o = c->GetGameObject();
+        if (!c->started_ && !o.destroyed_ && o.ActiveInHierarchy()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Runtime::DispatchPresses() {
+    if (pendingRelease_) {
+        pendingRelease_ = false;
+        Button* b = pressedButton_.Get();
+        pressedButton_.Reset();
+        if (b && !releaseCancelled_ && ButtonOf(WidgetAt(releasePos_)) == b && b->interactable &&
+            !b->GetGameObject().destroyed_ && b->GetGameObject().ActiveInHierarchy()) {
+            b->Click();
+        }
+    }
+    if (pendingPress_) {
+        pendingPress_ = false;
+        if (GameObject* w = WidgetAt(pressPos_)) {
+            Button* b = ButtonOf(w);
+            pressedButton_ = (b && b->interactable) ? b : nullptr;
+        } else if (GameObject* hit = RayCast2D(Vec2{camera_.ScreenToWorld(pressPos_).x,
+                                                    camera_.ScreenToWorld(pressPos_).y})) {
+            for (std::size_t i = 0; i < hit->components_.size(); ++i) {
+                hit->components_[i]->OnPress();
+            }
+        }
+    }
+}
+
+void Runtime::RunUpdates() {
+    scratch_.clear();
+    ForEachObject([&](GameObject& o) {
+        if (!o.destroyed_ && o.ActiveInHierarchy()) {
+            for (auto& c : o.components_) {
+                if (c->started_) {
+                    scratch_.push_back(c.get());
+                }
+            }
+        }
+    });
+    auto list = scratch_;
+    for (Component* c : list) {
+        GameObject& o = c->GetGameObject();
+        if (!o.destroyed_ && o.ActiveInHierarchy()) {
+            c->Update();
+        }
+    }
+}
+
+// --- hit tests ---
+
+GameObject* Runtime::WidgetAt(Vec2 screen) const {
+    GameObject* top = nullptr;
+    auto fn = [&](GameObject& o, const WalkState& st) {
+        if (o.GetComponent<Widget>() && BlocksPresses(o) && st.screen.Contains(screen)) {
+            top = &o;
+        }
+    };
+    Walk(roots_, WalkState{}, *this, fn);
+    return top;
+}
+
+GameObject* Runtime::RayCast2D(Vec2 world) const {
+    GameObject* top = nullptr;
+    int topOrder = 0;
+    auto fn = [&](GameObject& o, const WalkState& st) {
+        if (st.inWidget) {
+            return;
+        }
+        auto* s = o.GetComponent<Sprite>();
+        if (!s || !s->pressArea || !s->image) {
+            return;
+        }
+        Rect r = Rect::FromCenter({st.pos.x, st.pos.y},
+                                  {std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit,
+                                   std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit});
+        if (r.Contains(world) && (!top || s->sortOrder >= topOrder)) {
+            top = &o;
+            topOrder = s->sortOrder;
+        }
+    };
+    Walk(roots_, WalkState{}, *this, fn);
+    return top;
+}
+
+GameObject* Runtime::PressTargetAt(Vec2 screen) const {
+    if (GameObject* w = WidgetAt(screen)) {
+        Button* b = ButtonOf(w);
+        return b ? &b->GetGameObject() : w;
+    }
+    Vec3 p = camera_.ScreenToWorld(screen);
+    return RayCast2D({p.x, p.y});
+}
+
+// --- drawing ---
+
+void Runtime::BuildDrawList() {
+    std::swap(previousDrawList_, drawList_);
+    DrawList& dl = drawList_;
+    dl.width = ScreenWidth();
+    dl.height = ScreenHeight();
+    dl.items.clear();
+    struct WorldItem {
+        int order;
+        std::size_t seq;
+        DrawItem item;
+    };
+    std::vector<WorldItem> world;
+    std::vector<DrawItem> ui;
+    float ppu = camera_.PixelsPerUnit();
+    float uiScale = UiScale();
+    Rect screenRect{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
+    const TextMeasurer& measure = *measurer_;
+
+    auto fn = [&](GameObject& o, const WalkState& st) {
+        if (!st.inWidget) {
+            if (auto* s = o.GetComponent<Sprite>(); s && s->image && s->color.a > 0) {
+                Vec2 c = camera_.WorldToScreen(st.pos);
+                Vec2 size{std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit * ppu,
+                          std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit * ppu};
+                Rect r = Rect::FromCenter(c, size);
+                if (r.Overlaps(screenRect)) {
+                    world.push_back({s->sortOrder, world.size(), DrawImage{s->image, r, s->color}});
+                }
+            }
+            if (auto* t = o.GetComponent<WorldText>(); t && !t->text.empty() && t->color.a > 0) {
+                Vec2 c = camera_.WorldToScreen(st.pos);
+                float px = t->fontSize * std::fabs(st.scale.y) / kPixelsPerUnit * ppu;
+                float w = measure.Width(t->text, px);
+                float x = t->align == HAlign::Left    ? c.x
+                          : t->align == HAlign::Right ? c.x - w
+                                                      : c.x - w * 0.5f;
+                Rect r{x, c.y - px * 0.6f, w, px * 1.2f};
+                if (r.Overlaps(screenRect)) {
+                    world.push_back(
+                        {t->sortOrder, world.size(),
+                         DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}}});
+                }
+            }
+            return;
+        }
+        if (!o.GetComponent<Widget>()) {
+            return;
+        }
+        const Rect& r = st.screen;
+        if (auto* p = o.GetComponent<Panel>(); p && p->hasBackground && p->background.a > 0) {
+            ui.push_back(DrawRect{r, p->cornerRadius * uiScale, 0, p->background});
+        }
+        if (auto* img = o.GetComponent<Image>(); img && img->color.a > 0) {
+            if (img->sprite) {
+                ui.push_back(DrawImage{img->sprite, r, img->color});
+            } else {
+                ui.push_back(DrawRect{r, 0, 0, img->color});
+            }
+        }
+        if (auto* t = o.GetComponent<Text>(); t && !t->text.empty() && t->color.a > 0) {
+            float px = t->fontSize * uiScale;
+            float lineH = px * 1.2f;
+            std::vector<std::string> lines;
+            if (t->wrap) {
+                lines = WrapText(t->text, px, r.w, measure);
+            } else {
+                lines = WrapText(t->text, px, 1e30f, measure);
+            }
+            float total = lineH * static_cast<float>(lines.size());
+            float top = t->align.v == VAlign::Top      ? r.y + r.h
+                        : t->align.v == VAlign::Bottom ? r.y + total
+                                                       : r.y + (r.h + total) * 0.5f;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                Rect lr{r.x, top - lineH * static_cast<float>(i + 1), r.w, lineH};
+                ui.push_back(
+                    DrawText{std::move(lines[i]), px, t->color, lr, {t->align.h, VAlign::Middle}});
+            }
+        }
+    };
+    Walk(roots_, WalkState{}, *this, fn);
+    std::stable_sort(world.begin(), world.end(),
+                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+    dl.items.reserve(world.size() + ui.size());
+    for (auto& w : world) {
+        dl.items.push_back(std::move(w.item));
+    }
+    for (auto& u : ui) {
+        dl.items.push_back(std::move(u));
+    }
+    drawChanged_ = !(drawList_ == previousDrawList_);
+}
+
+// --- state hooks ---
+
+void Runtime::AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
+                               GameObject* owner) {
+    providers_[std::move(name)] = Provider{std::move(fn), Ref<GameObject>(owner), owner != nullptr};
+}
+
+nlohmann::json Runtime::StateSections() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [name, p] : providers_) {
+        if (p.owned && !p.owner) {
+            continue;
+        }
+        out[name] = p.fn();
+    }
+    return out;
+}
+
+}  // namespace qm

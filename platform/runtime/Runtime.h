@@ -1,0 +1,239 @@
+// The game runtime: scenes by name, the object tree, frames, timed actions, input dispatch,
+// widgets and ray casts, the draw list, and the main-thread queue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Camera.h"
+#include "platform/runtime/DrawList.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Input.h"
+#include "platform/runtime/Services.h"
+
+namespace qm {
+
+class Button;
+
+// A waiting timed action, as listed in the state dump.
+struct PendingAction {
+    std::uint64_t id = 0;
+    std::string ownerPath;
+    double dueTime = 0;  // game time in seconds
+    std::string label;
+};
+
+// One frame, RunOneFrame(dt):
+//   1. game time advances by dt; callbacks posted with PostToMain run, in order;
+//   2. queued input events become this frame's input state (a release of a contact that began in
+//      this frame waits for the next frame, so every press is seen down for a frame);
+//   3. Start runs for components of active objects that have not started (tree order);
+//   4. presses are dispatched: a press on a widget goes to its button (a click is press and
+//      release on the same button) and never to the world; a press elsewhere calls OnPress on
+//      the components of the topmost press area under it;
+//   5. Update runs for every component of every object active in the hierarchy (tree order);
+//   6. timed actions that are due run (scheduled in an earlier frame, due time reached);
+//   7. destroyed objects are removed; a requested scene load takes effect (old objects go except
+//      survivors, the new scene is built, Awake runs for each component, then every Start);
+//   8. the draw list is made and handed to the renderer.
+class Runtime {
+  public:
+    using SceneBuilder = std::function<void(Runtime&)>;
+
+    explicit Runtime(int screenWidth = 750, int screenHeight = 1334);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- services and back end ---
+    Services& GetServices() { return services_; }
+    void SetServices(const Services& s) { services_ = s; }
+    void SetRenderer(Renderer* r) { renderer_ = r; }
+    // Null restores the fixed-width estimate.
+    void SetTextMeasurer(const TextMeasurer* m);
+    const TextMeasurer& GetTextMeasurer() const { return *measurer_; }
+
+    // --- scenes ---
+    // The first scene registered is the first scene of the game.
+    void RegisterScene(std::string name, SceneBuilder build);
+    bool HasScene(std::string_view name) const;
+    const std::vector<std::string>& SceneNames() const { return sceneOrder_; }
+    // Takes effect at the end of the current frame. An unknown name logs an error and keeps the
+    // current scene (returns false).
+    bool LoadScene(std::string_view name);
+    // Loads a scene at once, before the first frame (front ends); false for an unknown name.
+    bool Boot(std::string_view name);
+    const std::string& CurrentSceneName() const { return currentScene_; }
+
+    // --- objects ---
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Copies tmpl and its subtree (components through their copy constructors, active flags
+    // kept) at local position pos under parent. Awake runs for each copied component.
+    GameObject& Instantiate(const GameObject& tmpl, Vec3 pos, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the waiting timed actions of the subtree are dropped now.
+    void Destroy(GameObject& obj);
+    // Keeps obj's root object (and its subtree) across scene loads.
+    void DontDestroyOnLoad(GameObject& obj);
+    GameObject* FindById(std::uint64_t id) const;
+    // First object in tree order, active or not, matching a name or a path "a/b/c" in which each
+    // step is a descendant of the one before. Objects being destroyed are skipped.
+    GameObject* Find(std::string_view path) const;
+    // Every match of Find, in tree order.
+    std::vector<GameObject*> FindAll(std::string_view path) const;
+    // First component of type T in tree order (active objects only unless asked).
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (!found && !o.IsDestroyed() && (includeInactive || o.ActiveInHierarchy())) {
+                found = o.GetComponent<T>();
+            }
+        });
+        return found;
+    }
+    std::size_t RootCount() const { return roots_.size(); }
+    GameObject* Root(std::size_t i) const { return roots_[i].get(); }
+    // Depth first over the whole tree, in tree order (the tree must not change meanwhile).
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // --- timed actions and time ---
+    // fn runs once game time has passed seconds (0: the next frame). Hiding or destroying the
+    // owner drops it; an action on a hidden or destroyed owner is not scheduled. Returns its id.
+    std::uint64_t After(GameObject& owner, double seconds, std::function<void()> fn,
+                        std::string label = {});
+    std::vector<PendingAction> PendingActions() const;
+    // Seconds until the earliest waiting action (0 when one runs next frame); none when idle.
+    std::optional<double> TimeUntilNextAction() const;
+    double Time() const { return time_; }
+    std::uint64_t FrameCount() const { return frame_; }
+    void SetTargetFrameRate(int fps) { targetFps_ = fps; }
+    int TargetFrameRate() const { return targetFps_; }
+
+    // --- frames, input and drawing ---
+    void PushEvent(const InputEvent& e) { events_.push_back(e); }
+    // Callable from any thread: fn runs at the start of the next frame, in posting order.
+    void PostToMain(std::function<void()> fn);
+    void RunOneFrame(double dt);
+    bool QuitRequested() const { return quit_; }
+    // Whether another frame would change anything: input or callbacks waiting, a contact held, a
+    // timed action due, a load or destroy pending, or the last two frames drew differently.
+    bool NeedsFrame() const;
+    const DrawList& LastDrawList() const { return drawList_; }
+
+    Camera& MainCamera() { return camera_; }
+    const Camera& MainCamera() const { return camera_; }
+    const Input& GetInput() const { return input_; }
+    Input& GetInput() { return input_; }
+    int ScreenWidth() const { return camera_.ScreenWidth(); }
+    int ScreenHeight() const { return camera_.ScreenHeight(); }
+    // Screen pixels per reference pixel: screen height / 1334.
+    float UiScale() const { return static_cast<float>(ScreenHeight()) / 1334.0f; }
+
+    // --- hit tests ---
+    bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
+    bool IsScreenPointOverWidget(Vec2 screen) const { return WidgetAt(screen) != nullptr; }
+    // The topmost widget that blocks presses at a screen point, or null.
+    GameObject* WidgetAt(Vec2 screen) const;
+    // The topmost active object whose press area contains the world point (highest sort order,
+    // later in tree order on ties), or null.
+    GameObject* RayCast2D(Vec2 world) const;
+    // The object a press at this screen point reaches (a button, a blocking widget, or a press
+    // area), or null.
+    GameObject* PressTargetAt(Vec2 screen) const;
+
+    // --- state dump hooks (headless) ---
+    // Adds (or replaces) a named section of the state dump. With an owner, the section goes
+    // when the owner is destroyed.
+    void AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
+                          GameObject* owner = nullptr);
+    // Every live section, by name.
+    nlohmann::json StateSections() const;
+
+  private:
+    friend class GameObject;
+    struct Action {
+        std::uint64_t id;
+        std::weak_ptr<GameObject> owner;
+        double due;
+        std::uint64_t frame;
+        std::function<void()> fn;
+        std::string label;
+    };
+    struct Provider {
+        std::function<nlohmann::json()> fn;
+        Ref<GameObject> owner;
+        bool owned;
+    };
+
+    std::shared_ptr<GameObject> NewObject(std::string name);
+    void Register(GameObject* o) { byId_[o->Id()] = o; }
+    void Unregister(std::uint64_t id) { byId_.erase(id); }
+    void OnAttach(Component& c);
+    void DropActionsOfHidden();
+    void ProcessEvents();
+    void RunStarts();
+    void DispatchPresses();
+    void RunUpdates();
+    void RunActions();
+    void FlushDestroyed();
+    void DoLoadScene(const std::string& name);
+    void BuildDrawList();
+    std::shared_ptr<GameObject> CloneTree(const GameObject& src, std::vector<Component*>& made);
+    void Detach(GameObject& o);
+    void AttachTo(std::shared_ptr<GameObject> o, GameObject* parent);
+
+    Services services_;
+    Renderer* renderer_ = nullptr;
+    const TextMeasurer* measurer_;
+    FixedWidthTextMeasurer fixedMeasurer_;
+
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::vector<std::string> sceneOrder_;
+    std::string currentScene_;
+    std::optional<std::string> pendingScene_;
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::unordered_map<std::uint64_t, GameObject*> byId_;
+    std::uint64_t nextId_ = 1;
+    std::vector<std::weak_ptr<GameObject>> toDestroy_;
+    bool building_ = false;
+    std::vector<Component*> awakeQueue_;
+
+    std::vector<Action> actions_;
+    std::uint64_t nextAction_ = 1;
+    double time_ = 0;
+    std::uint64_t frame_ = 0;
+    int targetFps_ = 60;
+
+    std::vector<InputEvent> events_;
+    Input input_;
+    Camera camera_;
+    bool quit_ = false;
+    Ref<Button> pressedButton_;
+    bool pendingPress_ = false;
+    bool pendingRelease_ = false;
+    bool releaseCancelled_ = false;
+    Vec2 pressPos_, releasePos_;
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+
+    DrawList drawList_;
+    DrawList previousDrawList_;
+    bool drawChanged_ = true;
+    std::vector<Component*> scratch_;
+
+    std::map<std::string, Provider> providers_;
+};
+
+}  // namespace qm

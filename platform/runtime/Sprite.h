@@ -1,0 +1,46 @@
+// World drawing components: sprites (with an optional press area) and world text labels.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/ImageAsset.h"
+
+namespace qm {
+
+// World units per image pixel: sprites are drawn at 100 pixels per world unit.
+inline constexpr float kPixelsPerUnit = 100.0f;
+
+// An image drawn centred on its object, pixel size / 100 world units times the object's scale.
+// With pressArea set, its rectangle receives presses (Runtime::RayCast2D, Component::OnPress).
+class Sprite : public Component {
+  public:
+    Sprite() = default;
+    explicit Sprite(ImageRef img, int order = 0) : image(std::move(img)), sortOrder(order) {}
+
+    ImageRef image;
+    Color32 color{255, 255, 255, 255};
+    int sortOrder = 0;
+    bool pressArea = false;
+
+    // The image's pixel size ("pixel rectangle"); (0, 0) without an image.
+    Vec2 PixelSize() const;
+    // The drawn rectangle in world units.
+    Rect WorldRect() const;
+};
+
+// Text drawn in the world, centred on its object. fontSize is in pixels at 100 pixels per world
+// unit (so it follows the object's scale and the camera's zoom).
+class WorldText : public Component {
+  public:
+    WorldText() = default;
+    explicit WorldText(std::string t, float size = 40) : text(std::move(t)), fontSize(size) {}
+
+    std::string text;
+    float fontSize = 40;
+    Color32 color{0, 0, 0, 255};
+    int sortOrder = 0;
+    HAlign align = HAlign::Center;
+};
+
+}  // namespace qm

@@ -1,0 +1,92 @@
+// Screen-space widgets in the object tree: rectangles in reference pixels, panels, images, text
+// labels and buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/ImageAsset.h"
+
+namespace qm {
+
+// The reference screen the layouts are designed for; widgets scale by screen height / 1334 and
+// the reference screen is centred horizontally.
+inline constexpr float kRefWidth = 750.0f;
+inline constexpr float kRefHeight = 1334.0f;
+
+// Makes its object a widget. Its rectangle is centred at anchor (0..1 within the parent widget's
+// rectangle, or the reference screen for a top widget) plus position, size wide and high, all in
+// reference pixels. fillScreen stretches it over the whole screen (for modal backgrounds).
+class Widget : public Component {
+  public:
+    Widget() = default;
+    Widget(Vec2 pos, Vec2 sz, Vec2 anch = {0.5f, 0.5f}) : anchor(anch), position(pos), size(sz) {}
+
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position;
+    Vec2 size{100, 100};
+    bool fillScreen = false;
+
+    // The rectangle in reference pixels of the 750 x 1334 screen.
+    Rect ReferenceRect() const;
+    // The rectangle in screen pixels (bottom-left origin, y up).
+    Rect ScreenRect() const;
+    // The centre in screen pixels: the widget's "y position on the screen".
+    Vec2 ScreenPosition() const { return ScreenRect().Center(); }
+};
+
+// A panel: shown and hidden through its object's active flag. With a background it is drawn as
+// a filled (rounded) rectangle and blocks presses to whatever lies beneath.
+class Panel : public Component {
+  public:
+    bool hasBackground = false;
+    Color32 background{0, 0, 0, 160};
+    float cornerRadius = 0;  // reference pixels
+};
+
+// An image widget: a sprite asset stretched over the widget's rectangle, tinted by colour.
+class Image : public Component {
+  public:
+    Image() = default;
+    explicit Image(ImageRef img, Color32 c = {255, 255, 255, 255})
+        : sprite(std::move(img)), color(c) {}
+
+    ImageRef sprite;
+    Color32 color{255, 255, 255, 255};
+    bool raycastTarget = true;  // blocks presses and is "under the pointer"
+};
+
+// A text label widget. fontSize is in reference pixels; with wrap set, lines break at the
+// rectangle's width. Labels never block presses.
+class Text : public Component {
+  public:
+    Text() = default;
+    explicit Text(std::string t, float size = 32) : text(std::move(t)), fontSize(size) {}
+
+    std::string text;
+    float fontSize = 32;
+    Color32 color{0, 0, 0, 255};
+    TextAlign align;
+    bool wrap = false;
+};
+
+// A button: a click is a press and a release on the same button. The look is the Image on the
+// same object (or the first among its children).
+class Button : public Component {
+  public:
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t ListenerCount() const { return listeners_.size(); }
+    // Calls every listener in the order they were added.
+    void Click();
+    // The button's image: on its object or the first among its children.
+    Image* GetImage() const;
+    bool interactable = true;
+
+  private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace qm
