@@ -85,7 +85,10 @@ enum class PrefsSource {
 //   1. the whole store is written to <path>.tmp, every write checked, then fsync'd;
 //   2. the current good file's bytes go to <path>.bak the same way (the backup generation);
 //   3. <path>.tmp is renamed over <path>, and the folder is fsync'd.
-// Only then does Save report true. A damaged file found on opening is renamed aside to
+// Only then does Save report true. Any failed step reports false with one log line and leaves
+// <path> as it was; a failed folder fsync (after the rename) puts the previous file back from
+// its exact copy in the backup. A failed fsync is never retried: the next Save starts over.
+// A damaged file found on opening is renamed aside to
 // <path>.damaged-<n> (never overwritten) and the backup, or an empty store, is used instead.
 class FilePreferences final : public MapPreferences {
   public:
