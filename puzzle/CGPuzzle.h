@@ -1,0 +1,83 @@
+// The puzzle model of the board: cipher alphabet, line breaking, letter grid and state queries.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "puzzle/Index.h"
+#include "puzzle/LetterInfo.h"
+#include "puzzle/LevelInfo.h"
+#include "puzzle/RandomSource.h"
+
+namespace qm {
+
+class CGPuzzle {
+  public:
+    using StrLst = std::vector<std::string>;
+    using OptLst = std::shared_ptr<std::vector<std::string>>;
+
+    CGPuzzle();
+    virtual ~CGPuzzle() = default;
+
+    // Set by the owner. Without a random source every draw is the low end of its range.
+    RandomSource* random = nullptr;
+    std::function<void(const std::string&)> debugLog;
+    std::function<std::optional<std::string>(const std::string&)> loadText;
+
+    StrLst alphabet;        // "a" to "z", never changed
+    StrLst cipherAlphabet;  // alphabet[k] is enciphered as cipherAlphabet[k]
+    LetterGrid letterInfoLst;
+    int MAX_ROW = 8;
+    int MAX_COL = 14;
+    int MAX_OPT = 16;
+    INDEX lastIndex;
+
+    // Level file reader: nullopt (and one debug line naming the file and the fault) when the
+    // file is missing or no grid can be built from it.
+    std::optional<LevelInfo> GetLevelInfo(const std::string& _fileName);
+
+    // Cipher alphabet.
+    void MessLst(StrLst& lst, float r);
+    StrLst MakeCipherAlphabet(const StrLst& _alphabet);
+    int FindNextSame(const StrLst& _lst, const StrLst& _strArr, int _start) const;
+    int FindRightPosForSwap(const StrLst& _lst, const StrLst& _strArr,
+                            const std::string& _currStr) const;
+    void SwapTwoStrs(StrLst& _lst, int _i0, int _i1) const;
+
+    // Line breaking: rows of words alternating with " ".
+    std::vector<StrLst> DeliverStrs(const std::string& _content, int _numOfLetters);
+    StrLst CopyPartOfLst(const StrLst& _lst, int _start, int _end) const;
+
+    // Letter grid and option letters.
+    void GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _levelInfo, int& _maxRow,
+                       int _maxCol);
+    std::string FindCipherLetter(const std::string& _letter) const;
+    bool IsInArr(const StrLst& _strArr, const std::string& _str) const;
+    OptLst FindSameLst(const LetterGrid& _letterInfoLst, const std::string& _letter, int _i,
+                       int _j) const;
+    StrLst GetOptLst(const StrLst& _alphabet, const std::string& _letter,
+                     const std::string& _cipherLetter, int _n);
+    StrLst MakeCloneLst(const StrLst& _lst) const { return _lst; }
+    StrLst MakeCloneArr(const StrLst& _arr) const { return _arr; }
+
+    // State queries over rows 0 to MAX_ROW - 1 of letterInfoLst.
+    int CountUnFilled() const;
+    std::vector<INDEX> GetLstOfUnFilled() const;
+    int CountFilledWrong() const;
+    bool IsAllRight() const;
+    bool IsEnoughConditionToClear() const;
+
+    static bool IsEmptyBlank(const LetterInfo& cell);
+    static bool IsFilledWrong(const LetterInfo& cell);
+
+  protected:
+    int Draw(int a, int b);
+    void DebugLine(const std::string& line) const;
+    // The rows the queries visit: MAX_ROW, held to the rows that exist.
+    std::size_t RowsToVisit() const;
+};
+
+}  // namespace qm
