@@ -73,7 +73,21 @@ class Common {
     static void SetPrefs(Preferences* prefs);
     static Preferences& Prefs();
 
-    // Later parts add their facades below (adverts, sounds, rating, layout).
+    // Facades. Each is defined by the library that owns what it reaches:
+    // sounds and rating in screens/ (CommonFacades.cpp), adverts and rewards in ads/
+    // (CommonAds.cpp), the layout helper in board/ (CommonLayout.cpp).
+    static void PlayClick();
+    static void TouchSound();
+    static void Rate();
+    static void CreateAds();
+    static void ShowAds();
+    static void CallReward();
+    static void CheckRewards();
+    static void RewardSuccess();
+    static void RewardFail();
+    // The screen y (pixels from the bottom) that lies d design pixels below the top bar on a
+    // screen screenHeight pixels high.
+    static float GetTopYExtraInGame(float d, float screenHeight);
 
   private:
     static std::string_view PackName(int _gameId, int _pack);
