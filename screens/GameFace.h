@@ -1,0 +1,74 @@
+// The game screen's frame: every widget of the screen, the back and clear buttons, the scene
+// changes of the game screen, the control panel's opening and the alerts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Widgets.h"
+
+namespace qm {
+
+class GameFace : public Component {
+  public:
+    static inline Ref<GameFace> Inst;
+
+    Ref<GameObject> topFrame;
+    Ref<GameObject> botFrame;
+    Ref<GameObject> optFrame;  // its direct children are the 16 option buttons
+    Ref<Button> btnBack;
+    Ref<Button> btnReset;
+    Ref<Text> txtLevel;
+    Ref<Text> txtDetail;
+    Ref<Text> txtCount;
+    Ref<Text> txtSlide;
+    Ref<Button> btnMoreCoin;
+    Ref<Text> txtTotalCoin;
+    Ref<Button> btnHint;
+    Ref<Button> btnClear;
+    Ref<Button> btnHelp;
+    Ref<GameObject> canvasAlert;    // carries Alert
+    Ref<GameObject> canvasSS;       // carries Success
+    Ref<GameObject> canvasCG;       // carries CGInfo
+    Ref<GameObject> nsGuideImg;
+    Ref<GameObject> wsGuideImg;
+    Ref<GameObject> nlpGuideImg;
+    Ref<GameObject> nssGuideImg;
+    Ref<GameObject> canvasCG_GuideHandGuesture;  // carries GuideCG
+    Ref<Button> btnHGuide;
+    Ref<GameObject> canvasControl;  // carries Control
+    Ref<Button> btnNLPDone;
+    Ref<Text> txtNLPMaxVal;
+    Ref<Text> txtSlideNss;
+
+    void Awake() override;
+    void Start() override;
+
+    void SetBtnClearAlphaVal(std::uint8_t _alphaVal);
+    void ClearThisLevel();
+    void ResetGame();
+    void HomeScene();
+    void BtnControl();
+    void BtnBack();
+    // Timed actions on the frame.
+    void OpenControlPanel(float _wTime);
+    void ShowOnControl(float _wTime);
+    void JumpToScene(float _time, std::string _sceneName);
+    void Clear(float _time);
+    void SetTxt(Text& _txt, const std::string& _txtStr);
+
+    // Alerts.
+    void Hint();
+    void MoreCoin();
+    void ShowGuide();
+    void ShowCGGuide();
+    void ShowCWAlert(const std::string& _alertStr);
+    void ShowCGAlert(const std::string& _title, const std::string& _alertStr);
+    void ResetAlert(GameObject& _panel);
+    void SetAlertInfo(GameObject& _panel, int _kind);
+    bool IsEnoughCoinForHint() const;
+    void ShowAlert(float _time, GameObject& _panel, int _kind);
+};
+
+}  // namespace qm
