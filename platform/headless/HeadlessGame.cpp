@@ -1,7 +1,9 @@
 // The headless game: virtual clock, in-memory services, scripted input and the state dump.
 #include "platform/headless/HeadlessGame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
@@ -73,26 +75,188 @@ void HeadlessGame::DoubleTap(Vec2 p) {
     Tap(p);
 }
 
-bool HeadlessGame::Press(std::string_view, std::string* error) {
-    if (error) {
-        *error = "not implemented";
+namespace {
+
+nlohmann::json ColorJson(Color32 c) {
+    return nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
+
+// The screen point a press on this object aims at: a widget's centre, or a sprite's position
+// seen through the camera.
+Vec2 AimPoint(const Runtime& rt, const GameObject& o) {
+    if (auto* w = o.GetComponent<Widget>()) {
+        return w->ScreenPosition();
     }
-    return false;
+    return rt.MainCamera().WorldToScreen(o.WorldPosition());
 }
 
-void HeadlessGame::Drag(Vec2, Vec2, double) {}
-void HeadlessGame::Pinch(Vec2, float, float, double) {}
-bool HeadlessGame::Key(std::string_view) {
-    return false;
+}  // namespace
+
+bool HeadlessGame::Press(std::string_view nameOrPath, std::string* error) {
+    GameObject* target = nullptr;
+    for (GameObject* o : runtime_->FindAll(nameOrPath)) {
+        if (o->ActiveInHierarchy()) {
+            target = o;
+            break;
+        }
+    }
+    if (!target) {
+        if (error) {
+            *error = "no active object named " + std::string(nameOrPath);
+        }
+        return false;
+    }
+    Vec2 p = AimPoint(*runtime_, *target);
+    GameObject* reached = runtime_->PressTargetAt(p);
+    bool onTarget = false;
+    for (GameObject* r = reached; r; r = r->Parent()) {
+        onTarget = onTarget || r == target;
+    }
+    for (GameObject* t = target; t && !onTarget; t = t->Parent()) {
+        onTarget = t == reached;
+    }
+    if (!onTarget) {
+        std::fprintf(stderr, "press %s: the tap at its centre reaches %s\n",
+                     std::string(nameOrPath).c_str(),
+                     reached ? reached->Path().c_str() : "nothing");
+    }
+    Tap(p);
+    return true;
 }
+
+void HeadlessGame::Drag(Vec2 a, Vec2 b, double seconds) {
+    runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, a));
+    Frame();
+    long steps = std::max(1L, std::lround(seconds * 60.0));
+    for (long i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerMove, a + (b - a) * t));
+        Frame();
+    }
+    runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, b));
+    Frame();
+}
+
+void HeadlessGame::Pinch(Vec2 c, float d1, float d2, double seconds) {
+    using T = InputEvent::Type;
+    auto at = [&](float d, int side) {
+        return Vec2{c.x + static_cast<float>(side) * d * 0.5f, c.y};
+    };
+    runtime_->PushEvent(InputEvent::Finger(T::FingerDown, 1, at(d1, -1)));
+    runtime_->PushEvent(InputEvent::Finger(T::FingerDown, 2, at(d1, 1)));
+    Frame();
+    long steps = std::max(1L, std::lround(seconds * 60.0));
+    float d = d1;
+    for (long i = 1; i <= steps; ++i) {
+        d = d1 + (d2 - d1) * static_cast<float>(i) / static_cast<float>(steps);
+        runtime_->PushEvent(InputEvent::Finger(T::FingerMove, 1, at(d, -1)));
+        runtime_->PushEvent(InputEvent::Finger(T::FingerMove, 2, at(d, 1)));
+        Frame();
+    }
+    runtime_->PushEvent(InputEvent::Finger(T::FingerUp, 1, at(d, -1)));
+    runtime_->PushEvent(InputEvent::Finger(T::FingerUp, 2, at(d, 1)));
+    Frame();
+}
+
+bool HeadlessGame::Key(std::string_view key) {
+    InputEvent e;
+    if (key == "Escape") {
+        e = InputEvent::Named(KeyCode::Escape);
+    } else if (key == "Backspace") {
+        e = InputEvent::Named(KeyCode::Backspace);
+    } else if (key == "Enter") {
+        e = InputEvent::Named(KeyCode::Enter);
+    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 32 &&
+               static_cast<unsigned char>(key[0]) < 127) {
+        e = InputEvent::Char(static_cast<char32_t>(key[0]));
+    } else {
+        return false;
+    }
+    runtime_->PushEvent(e);
+    Frame();
+    return true;
+}
+
 nlohmann::json HeadlessGame::State() {
-    return nlohmann::json::object();
+    using nlohmann::json;
+    Runtime& rt = *runtime_;
+    json out = json::object();
+    out["scene"] = rt.CurrentSceneName();
+    out["time"] = rt.Time();
+    out["frame"] = rt.FrameCount();
+    out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
+    json objects = json::array();
+    rt.ForEachObject([&](GameObject& o) {
+        if (o.IsDestroyed() || !o.ActiveInHierarchy()) {
+            return;
+        }
+        json j = {{"id", o.Id()}, {"name", o.Name()}, {"path", o.Path()}};
+        if (auto* w = o.GetComponent<Widget>()) {
+            Rect r = w->ScreenRect();
+            Vec2 c = r.Center();
+            j["widget"] = true;
+            j["pos"] = {c.x, c.y};
+            j["rect"] = {r.x, r.y, r.w, r.h};
+        } else {
+            Vec3 p = o.WorldPosition();
+            j["pos"] = {p.x, p.y, p.z};
+        }
+        if (auto* t = o.GetComponent<Text>()) {
+            j["text"] = t->text;
+            j["textColor"] = ColorJson(t->color);
+        } else if (auto* wt = o.GetComponent<WorldText>()) {
+            j["text"] = wt->text;
+            j["textColor"] = ColorJson(wt->color);
+        }
+        if (auto* img = o.GetComponent<Image>()) {
+            j["alpha"] = img->color.a;
+        } else if (auto* s = o.GetComponent<Sprite>()) {
+            j["alpha"] = s->color.a;
+            if (s->image) {
+                j["image"] = s->image->name;
+            }
+        }
+        if (auto* b = o.GetComponent<Button>()) {
+            j["button"] = true;
+            (void)b;
+        }
+        objects.push_back(std::move(j));
+    });
+    out["objects"] = std::move(objects);
+    const Camera& cam = rt.MainCamera();
+    out["camera"] = {{"size", cam.orthographicSize},
+                     {"pos", {cam.position.x, cam.position.y, cam.position.z}}};
+    json prefs = json::object();
+    for (const auto& [key, value] : prefs_->Keys()) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            prefs[key] = *i;
+        } else {
+            prefs[key] = std::get<std::string>(value);
+        }
+    }
+    out["prefs"] = std::move(prefs);
+    json log = json::array();
+    for (const auto& line : logs_.TakeNew()) {
+        log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+    }
+    out["log"] = std::move(log);
+    json actions = json::array();
+    for (const auto& a : rt.PendingActions()) {
+        actions.push_back({{"owner", a.ownerPath},
+                           {"in", std::max(0.0, a.dueTime - rt.Time())},
+                           {"label", a.label}});
+    }
+    out["actions"] = std::move(actions);
+    out["drawItems"] = rt.LastDrawList().items.size();
+    json sections = rt.StateSections();
+    for (auto& [name, section] : sections.items()) {
+        if (out.contains(name)) {
+            Log::Warning("state section " + name + " clashes with a built-in one");
+            continue;
+        }
+        out[name] = section;
+    }
+    return out;
 }
-
-int RunHeadlessDriver(int, char**, GameRegistration) {
-    return 0;
-}
-
-void RegisterDemoGame(Runtime&, Services&) {}
 
 }  // namespace qm
