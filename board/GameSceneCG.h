@@ -1,0 +1,74 @@
+// The cryptogram board on the game screen: builds the level's tiles, runs selection and filling,
+// judges the board, and performs hints and clearing. The puzzle model's fields and operations
+// come from CGPuzzle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Widgets.h"
+#include "puzzle/CGPuzzle.h"
+
+namespace qm {
+
+class GameSceneCG : public Component, public CGPuzzle {
+  public:
+    static inline Ref<GameSceneCG> Inst;
+
+    // Templates of the screen layout (inactive objects; tiles are clones of them).
+    Ref<GameObject> letterTemplate;           // shown tile: a Sprite, a WorldText among children
+    Ref<GameObject> letterFillTemplate;       // blank tile: Sprite with press area, WorldText, TouchToFill
+    Ref<GameObject> letterFillFocusTemplate;  // only its sprite: the highlighted blank
+    Ref<GameObject> letterCipherTemplate;     // cipher letter: a Sprite, a WorldText among children
+    Ref<GameObject> optLetterTemplate;        // only its sprite: an empty option button
+    Ref<GameObject> optLetterFocusTemplate;   // only its sprite: an option button offering a letter
+
+    std::vector<std::vector<Vec2>> gPosArr;             // tile centres, world units
+    std::vector<std::vector<Vec2>> gCipherLetterPosArr;  // cipher-letter centres, world units
+    float gDW = 1;
+    float gDH = 1;
+    float gOptDW = 1;
+    std::vector<std::string> endStrArr;
+    std::vector<std::string> markStrArr;
+    std::string qouteContentStr;
+    std::string authorAndTopicStr;
+    float TopY = 1;
+    float BotY = 1;
+    Vec2 lastPos;
+    Vec2 firstPos;
+    std::vector<Ref<Button>> btnOptLst;
+
+    void Awake() override;
+    void Start() override;
+
+    // Construction and layout.
+    GameObject& InstGO(const GameObject& _go, Vec2 pos, const std::string& _str, float dw,
+                       int zorder);
+    void UpdateCipherCount(int _count);
+    int GetCurrLevel() const;
+    std::vector<std::vector<Vec2>> GetPos(int numRow, int numCol, float& dw, float& dh, float _h,
+                                          float _yTop, float _underGap,
+                                          const LetterGrid& _letterInfoLst);
+    void ShiftDown(std::vector<std::vector<Vec2>>& _posArr, int _maxRow, int _maxCol, float _dis);
+
+    // Filling.
+    void StartToFill(GameObject& _go);
+    void YourChoice(GameObject& _go);
+    void HighlightFillLetter(int _i, int _j, bool _isOn);
+    void ShowOptLetter(int _i, int _j, bool _toFill);
+    void HLClearBtn();
+    void BlurClearBtn();
+    void ChangeSprite(GameObject& _srcGo, const GameObject& _desGo);
+    void ChangeImg(GameObject& _srcGo, const GameObject& _desGo);
+
+    // Completion, hints and clearing.
+    void CheckFinish();
+    void Done(float _time);       // timed action
+    void ShowHint(float _time);  // timed action
+    void ShowACipher(int _i, int _j);
+    void ClearLetters();
+};
+
+}  // namespace qm

@@ -1,0 +1,8 @@
+// The game's version string, shown by --version.
+#pragma once
+
+namespace qm {
+
+const char* GameVersion();
+
+}  // namespace qm
