@@ -25,7 +25,9 @@ PrefMap SaveNumber(int seq) {
     PrefMap m;
     m["seq"] = seq;
     for (int i = 0; i < 8; ++i) {
-        m["n" + std::to_string(i)] = seq * 7 + i;
+        std::string key = "n";  // appended rather than "n" + ..., which trips a g++ 12 -O3 warning
+        key += std::to_string(i);
+        m[key] = seq * 7 + i;
     }
     m["text"] = std::string(static_cast<std::size_t>(500 + (seq * 997) % 6000),
                             static_cast<char>('a' + seq % 26));
