@@ -1,0 +1,224 @@
+// The quillmark-headless program: script verbs, the state dump, options and script errors.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::vector<nlohmann::json> states;
+    std::string err;
+};
+
+fs::path TempDir() {
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("qm_driver_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+RunResult RunScript(const std::string& script, const std::string& options = "") {
+    fs::path dir = TempDir();
+    fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
+    std::ofstream(in) << script;
+    std::string cmd = std::string(QM_HEADLESS_BIN) + " " + options + " --script " + in.string() +
+                      " > " + out.string() + " 2> " + err.string();
+    int raw = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(ReadFile(out));
+    for (std::string line; std::getline(lines, line);) {
+        r.states.push_back(nlohmann::json::parse(line));
+    }
+    r.err = ReadFile(err);
+    return r;
+}
+
+const nlohmann::json* Object(const nlohmann::json& state, const std::string& path) {
+    for (const auto& o : state["objects"]) {
+        if (o["path"] == path) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> LogTexts(const nlohmann::json& state) {
+    std::vector<std::string> out;
+    for (const auto& l : state["log"]) {
+        out.push_back(l["text"]);
+    }
+    return out;
+}
+
+TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
+    struct Case {
+        const char* bad;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown verb jump"},
+        {"wait", "wait takes 1 argument"},
+        {"wait soon", "not a number: soon"},
+        {"tap 10", "tap takes 2 arguments"},
+        {"drag 1 2 3 4 x", "not a number: x"},
+        {"press nothingHere", "no active object named nothingHere"},
+        {"press canvasAlert/btnClose", "no active object"},  // exists, but hidden
+        {"scene Nowhere", "no scene named Nowhere"},
+        {"set-int COINS lots", "not a 32-bit integer"},
+        {"key F13", "unknown key"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunScript(std::string("# comment\nstate\n") + c.bad + "\nstate\n");
+        EXPECT_EQ(r.status, 2) << c.bad;
+        EXPECT_EQ(r.states.size(), 1u) << c.bad << ": nothing after the bad line runs";
+        EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Driver, PressesWaitsScenesAndTheStateDump) {
+    RunResult r = RunScript(
+        "set-int TOTAL_COIN 150\n"
+        "set-str CURR_DATA_DIR Data/CG/MAVREN/lst_\n"
+        "press tile_0\n"
+        "tap 425 767\n"  // the right half of tile_1 lies under tile_top
+        "wait 1\n"
+        "state\n"
+        "press btnOpen\n"
+        "wait 0.1\n"
+        "press tile_2\n"  // under the open alert: the panel takes it
+        "state\n"
+        "press canvasAlert/btnClose\n"
+        "wait 0.2\n"
+        "press btnNext\n"
+        "state\n"
+        "wait 0.3\n"
+        "state\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 4u);
+    const auto& s0 = r.states[0];
+    EXPECT_EQ(s0["scene"], "Demo");
+    EXPECT_EQ(s0["prefs"]["TOTAL_COIN"], 150);
+    EXPECT_EQ(s0["prefs"]["CURR_DATA_DIR"], "Data/CG/MAVREN/lst_");
+    EXPECT_EQ(LogTexts(s0),
+              (std::vector<std::string>{"pressed tile_0", "pressed tile_top", "Demo timer fired"}));
+    EXPECT_EQ(s0["demo"]["presses"], 2);
+    const auto* count = Object(s0, "canvasMain/txtCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ((*count)["text"], "2");
+    EXPECT_EQ((*count)["textColor"], nlohmann::json::array({0, 0, 0, 255}));
+    EXPECT_EQ((*count)["widget"], true);
+    const auto* tile = Object(s0, "tiles/tile_1");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ((*tile)["pos"], nlohmann::json::array({0.0, 1.0, 0.0}));
+    EXPECT_EQ((*tile)["alpha"], 255);
+    EXPECT_EQ(Object(s0, "canvasAlert"), nullptr);  // hidden objects are left out
+    EXPECT_EQ(s0["camera"]["size"], 6.67f);
+    EXPECT_TRUE(s0["actions"].empty());
+
+    const auto& s1 = r.states[1];
+    EXPECT_NE(Object(s1, "canvasAlert/btnClose"), nullptr);
+    EXPECT_EQ(LogTexts(s1), std::vector<std::string>{"open clicked"});  // tile_2 not pressed
+
+    const auto& s2 = r.states[2];
+    EXPECT_EQ(LogTexts(s2), std::vector<std::string>{"alert closed"});
+    ASSERT_EQ(s2["actions"].size(), 1u);
+    EXPECT_EQ(s2["actions"][0]["label"], "JumpToScene");
+    EXPECT_EQ(s2["actions"][0]["owner"], "canvasMain");
+    EXPECT_EQ(s2["scene"], "Demo");
+
+    const auto& s3 = r.states[3];
+    EXPECT_EQ(s3["scene"], "DemoOther");
+    EXPECT_NE(Object(s3, "canvasOther/txtOther"), nullptr);
+    EXPECT_FALSE(s3.contains("demo"));  // the section went with its owner
+    // The keeper survived; the new scene's copy removed itself.
+    ASSERT_NE(Object(s3, "keeper"), nullptr);
+    EXPECT_EQ((*Object(s3, "keeper"))["id"], (*Object(s0, "keeper"))["id"]);
+    int keepers = 0;
+    for (const auto& o : s3["objects"]) {
+        keepers += o["name"] == "keeper";
+    }
+    EXPECT_EQ(keepers, 1);
+}
+
+TEST(Driver, OptionsForPreferencesFileSizeAndFirstScene) {
+    fs::path prefs = TempDir() / "prefs.txt";
+    fs::remove(prefs);
+    std::string opts = "--prefs " + prefs.string() + " --size 1080x1920 --seed 7";
+    ASSERT_EQ(RunScript("set-int LEVEL 12\n", opts).status, 0);
+    RunResult r = RunScript("state\n", opts + " --scene DemoOther");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["prefs"]["LEVEL"], 12);
+    EXPECT_EQ(r.states[0]["scene"], "DemoOther");
+    EXPECT_EQ(r.states[0]["screen"]["width"], 1080);
+    EXPECT_FLOAT_EQ(r.states[0]["camera"]["size"].get<float>(), 9.6f);
+
+    EXPECT_EQ(RunScript("state\n", "--size 12").status, 2);
+    EXPECT_EQ(RunScript("state\n", "--scene Nowhere").status, 2);
+    EXPECT_EQ(RunScript("state\n", "--frobnicate").status, 2);
+}
+
+TEST(Driver, StandardInputLinesRunAsTheyArriveAndStatesAreFlushed) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        ::execl(QM_HEADLESS_BIN, QM_HEADLESS_BIN, "--script", "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    FILE* out = ::fdopen(fromChild[0], "r");
+    auto send = [&](const std::string& s) {
+        ASSERT_EQ(::write(toChild[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    };
+    auto readLine = [&] {
+        char buf[1 << 16];
+        return std::fgets(buf, sizeof buf, out) ? nlohmann::json::parse(buf) : nlohmann::json();
+    };
+    // Each state arrives while standard input is still open.
+    send("press tile_0\nstate\n");
+    nlohmann::json first = readLine();
+    EXPECT_EQ(first["demo"]["presses"], 1);
+    send("press tile_2\nstate\n");
+    EXPECT_EQ(readLine()["demo"]["presses"], 2);
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::fclose(out);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace qm
