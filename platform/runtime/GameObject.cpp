@@ -162,6 +162,9 @@ Vec2 GameObject::WorldScale() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    if (c->builtin_ && !builtins_[c->builtin_]) {
+        builtins_[c->builtin_] = c.get();
+    }
     Component& ref = *c;
     components_.push_back(std::move(c));
     runtime_->OnAttach(ref);

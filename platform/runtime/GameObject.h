@@ -15,6 +15,36 @@ namespace qm {
 
 class GameObject;
 class Runtime;
+class Sprite;
+class WorldText;
+class Widget;
+class Panel;
+class Image;
+class Text;
+class Button;
+
+// The runtime's own component kinds get a slot on their object, so that the per-frame lookups
+// cost no dynamic_cast.
+template <class T>
+constexpr int BuiltinSlot() {
+    if constexpr (std::is_same_v<T, Sprite>)
+        return 1;
+    else if constexpr (std::is_same_v<T, WorldText>)
+        return 2;
+    else if constexpr (std::is_same_v<T, Widget>)
+        return 3;
+    else if constexpr (std::is_same_v<T, Panel>)
+        return 4;
+    else if constexpr (std::is_same_v<T, Image>)
+        return 5;
+    else if constexpr (std::is_same_v<T, Text>)
+        return 6;
+    else if constexpr (std::is_same_v<T, Button>)
+        return 7;
+    else
+        return 0;
+}
+inline constexpr int kBuiltinSlots = 8;
 
 // Behaviour attached to an object. The runtime calls Awake when the component is added (for
 // objects made by a scene builder: once the builder has returned, so layout fields are set),
@@ -37,9 +67,10 @@ class Component {
   protected:
     Component() = default;
     // Copies keep field values; the runtime re-attaches them to the cloned object.
-    Component(const Component& other) : object_(nullptr), started_(false), awoken_(false) {
-        (void)other;
-    }
+    Component(const Component& other)
+        : object_(nullptr), started_(false), awoken_(false), builtin_(other.builtin_) {}
+    // Called by the runtime's own component kinds only.
+    void SetBuiltinSlot(int slot) { builtin_ = static_cast<std::uint8_t>(slot); }
     Component& operator=(const Component&) = delete;
 
   private:
@@ -50,6 +81,7 @@ class Component {
     Cloner cloner_ = nullptr;
     bool started_ = false;
     bool awoken_ = false;
+    std::uint8_t builtin_ = 0;
 };
 
 // A node of the scene tree: unique id (never reused), name, active flag, parent, ordered
@@ -109,6 +141,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     }
     template <class T>
     T* GetComponent() const {
+        if constexpr (BuiltinSlot<T>() > 0) {
+            return static_cast<T*>(builtins_[BuiltinSlot<T>()]);
+        }
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
@@ -157,6 +192,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    Component* builtins_[kBuiltinSlots] = {};
     Vec3 position_;
     Vec2 scale_{1, 1};
 };

@@ -47,32 +47,51 @@ struct WalkState {
 };
 
 template <class Fn>
-void Walk(const std::vector<std::shared_ptr<GameObject>>& nodes, const WalkState& parent,
-          const Runtime& rt, Fn& fn) {
-    for (const auto& sp : nodes) {
-        GameObject& o = *sp;
-        if (!o.ActiveSelf() || o.IsDestroyed()) {
-            continue;
+void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
+    if (!o.ActiveSelf() || o.IsDestroyed()) {
+        return;
+    }
+    WalkState st;
+    Vec3 lp = o.LocalPosition();
+    Vec2 ls = o.LocalScale();
+    st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
+              parent.pos.z + lp.z};
+    st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    st.inWidget = parent.inWidget;
+    st.screen = parent.screen;
+    if (auto* w = o.GetComponent<Widget>()) {
+        st.inWidget = true;
+        st.screen = w->ScreenRect();
+    }
+    fn(o, st);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        WalkNode(*o.Child(i), st, fn);
+    }
+}
+
+// The callback must not change the tree.
+template <class Fn>
+void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, const WalkState&, const Runtime&,
+          Fn& fn) {
+    WalkState top;
+    for (const auto& r : roots) {
+        WalkNode(*r, top, fn);
+    }
+}
+
+// Components of live objects active in the hierarchy, in tree order.
+void CollectActive(const GameObject& o, std::vector<Component*>& out, bool started) {
+    if (!o.ActiveSelf() || o.IsDestroyed()) {
+        return;
+    }
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (c->Started() == started) {
+            out.push_back(c);
         }
-        WalkState st;
-        Vec3 lp = o.LocalPosition();
-        Vec2 ls = o.LocalScale();
-        st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
-                  parent.pos.z + lp.z};
-        st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
-        st.inWidget = parent.inWidget;
-        st.screen = parent.screen;
-        if (auto* w = o.GetComponent<Widget>()) {
-            st.inWidget = true;
-            st.screen = w->ScreenRect();
-        }
-        fn(o, st);
-        std::vector<std::shared_ptr<GameObject>> kids;
-        kids.reserve(o.ChildCount());
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-            kids.push_back(o.Child(i)->shared_from_this());
-        }
-        Walk(kids, st, rt, fn);
+    }
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        CollectActive(*o.Child(i), out, started);
     }
 }
 
@@ -175,6 +194,7 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Runtime::OnAttach(Component& c) {
+    unstarted_.push_back({c.GetGameObject().weak_from_this(), &c});
     if (building_) {
         awakeQueue_.push_back(&c);
         return;
@@ -197,6 +217,9 @@ std::shared_ptr<GameObject> Runtime::CloneTree(const GameObject& src,
         auto copy = c->cloner_(*c);
         copy->object_ = o.get();
         copy->cloner_ = c->cloner_;
+        if (copy->builtin_ && !o->builtins_[copy->builtin_]) {
+            o->builtins_[copy->builtin_] = copy.get();
+        }
         made.push_back(copy.get());
         o->components_.push_back(std::move(copy));
     }
@@ -221,6 +244,7 @@ GameObject& Runtime::Instantiate(const GameObject& tmpl, Vec3 pos, GameObject* p
 }
 
 void Runtime::Detach(GameObject& o) {
+    ++treeVersion_;
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
     if (it != list.end()) {
@@ -321,6 +345,7 @@ std::uint64_t Runtime::After(GameObject& owner, double seconds, std::function<vo
 }
 
 void Runtime::DropActionsOfHidden() {
+    ++treeVersion_;
     std::erase_if(actions_, [](const Action& a) {
         auto o = a.owner.lock();
         return !o || o->destroyed_ || !o->ActiveInHierarchy();
@@ -590,20 +615,31 @@ void Runtime::ProcessEvents() {
 }
 
 void Runtime::RunStarts() {
-    scratch_.clear();
-    ForEachObject([&](GameObject& o) {
-        if (!o.destroyed_ && o.ActiveInHierarchy()) {
-            for (auto& c : o.components_) {
-                if (!c->started_ && c->awoken_) {
-                    scratch_.push_back(c.get());
-                }
-            }
+    // Most frames start nothing: look for a ready component before walking the tree.
+    std::erase_if(unstarted_,
+                  [](const auto& e) { return e.first.expired() || e.second->started_; });
+    bool ready = false;
+    for (const auto& [w, c] : unstarted_) {
+        GameObject& o = c->GetGameObject();
+        if (c->awoken_ && !o.destroyed_ && o.ActiveInHierarchy()) {
+            ready = true;
+            break;
         }
-    });
+    }
+    if (!ready) {
+        return;
+    }
+    scratch_.clear();
+    for (const auto& r : roots_) {
+        CollectActive(*r, scratch_, false);
+    }
+    if (scratch_.empty()) {
+        return;
+    }
     auto list = scratch_;
     for (Component* c : list) {
         GameObject& o = c->GetGameObject();
-        if (!c->started_ && !o.destroyed_ && o.ActiveInHierarchy()) {
+        if (c->awoken_ && !c->started_ && !o.destroyed_ && o.ActiveInHierarchy()) {
             c->started_ = true;
             c->Start();
         }
@@ -636,22 +672,21 @@ void Runtime::DispatchPresses() {
 
 void Runtime::RunUpdates() {
     scratch_.clear();
-    ForEachObject([&](GameObject& o) {
-        if (!o.destroyed_ && o.ActiveInHierarchy()) {
-            for (auto& c : o.components_) {
-                if (c->started_) {
-                    scratch_.push_back(c.get());
-                }
-            }
-        }
-    });
-    auto list = scratch_;
+    for (const auto& r : roots_) {
+        CollectActive(*r, scratch_, true);
+    }
+    // Updates may make or destroy objects; the pointers stay valid until the frame's end.
+    std::vector<Component*> list;
+    list.swap(scratch_);
+    std::uint64_t version = treeVersion_;
     for (Component* c : list) {
         GameObject& o = c->GetGameObject();
-        if (!o.destroyed_ && o.ActiveInHierarchy()) {
+        // Re-check only once something was hidden, destroyed or moved in the tree.
+        if (version == treeVersion_ || (!o.destroyed_ && o.ActiveInHierarchy())) {
             c->Update();
         }
     }
+    list.swap(scratch_);
 }
 
 // --- hit tests ---
@@ -707,13 +742,12 @@ void Runtime::BuildDrawList() {
     dl.width = ScreenWidth();
     dl.height = ScreenHeight();
     dl.items.clear();
-    struct WorldItem {
-        int order;
-        std::size_t seq;
-        DrawItem item;
-    };
-    std::vector<WorldItem> world;
-    std::vector<DrawItem> ui;
+    // World items go straight into the list with their sort keys; widgets follow them.
+    std::vector<DrawItem>& world = dl.items;
+    std::vector<DrawItem>& ui = uiItems_;
+    std::vector<int>& orders = sortKeys_;
+    ui.clear();
+    orders.clear();
     float ppu = camera_.PixelsPerUnit();
     float uiScale = UiScale();
     Rect screenRect{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
@@ -727,7 +761,8 @@ void Runtime::BuildDrawList() {
                           std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit * ppu};
                 Rect r = Rect::FromCenter(c, size);
                 if (r.Overlaps(screenRect)) {
-                    world.push_back({s->sortOrder, world.size(), DrawImage{s->image, r, s->color}});
+                    world.emplace_back(DrawImage{s->image, r, s->color});
+                    orders.push_back(s->sortOrder);
                 }
             }
             if (auto* t = o.GetComponent<WorldText>(); t && !t->text.empty() && t->color.a > 0) {
@@ -739,9 +774,9 @@ void Runtime::BuildDrawList() {
                                                       : c.x - w * 0.5f;
                 Rect r{x, c.y - px * 0.6f, w, px * 1.2f};
                 if (r.Overlaps(screenRect)) {
-                    world.push_back(
-                        {t->sortOrder, world.size(),
-                         DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}}});
+                    world.emplace_back(
+                        DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}});
+                    orders.push_back(t->sortOrder);
                 }
             }
             return;
@@ -766,6 +801,8 @@ void Runtime::BuildDrawList() {
             std::vector<std::string> lines;
             if (t->wrap) {
                 lines = WrapText(t->text, px, r.w, measure);
+            } else if (t->text.find('\n') == std::string::npos) {
+                lines.push_back(t->text);
             } else {
                 lines = WrapText(t->text, px, 1e30f, measure);
             }
@@ -781,14 +818,22 @@ void Runtime::BuildDrawList() {
         }
     };
     Walk(roots_, WalkState{}, *this, fn);
-    std::stable_sort(world.begin(), world.end(),
-                     [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
-    dl.items.reserve(world.size() + ui.size());
-    for (auto& w : world) {
-        dl.items.push_back(std::move(w.item));
+    if (!std::is_sorted(orders.begin(), orders.end())) {
+        std::vector<std::size_t> idx(orders.size());
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            idx[i] = i;
+        }
+        std::stable_sort(idx.begin(), idx.end(),
+                         [&](std::size_t a, std::size_t b) { return orders[a] < orders[b]; });
+        sortedItems_.clear();
+        sortedItems_.reserve(idx.size() + ui.size());
+        for (std::size_t i : idx) {
+            sortedItems_.push_back(std::move(world[i]));
+        }
+        world.swap(sortedItems_);
     }
     for (auto& u : ui) {
-        dl.items.push_back(std::move(u));
+        world.push_back(std::move(u));
     }
     drawChanged_ = !(drawList_ == previousDrawList_);
 }

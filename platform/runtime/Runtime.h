@@ -232,6 +232,11 @@ class Runtime {
     DrawList previousDrawList_;
     bool drawChanged_ = true;
     std::vector<Component*> scratch_;
+    std::vector<std::pair<std::weak_ptr<GameObject>, Component*>> unstarted_;
+    std::uint64_t treeVersion_ = 0;
+    std::vector<DrawItem> uiItems_;
+    std::vector<DrawItem> sortedItems_;
+    std::vector<int> sortKeys_;
 
     std::map<std::string, Provider> providers_;
 };

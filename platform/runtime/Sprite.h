@@ -15,8 +15,11 @@ inline constexpr float kPixelsPerUnit = 100.0f;
 // With pressArea set, its rectangle receives presses (Runtime::RayCast2D, Component::OnPress).
 class Sprite : public Component {
   public:
-    Sprite() = default;
-    explicit Sprite(ImageRef img, int order = 0) : image(std::move(img)), sortOrder(order) {}
+    Sprite() { SetBuiltinSlot(1); }
+    explicit Sprite(ImageRef img, int order = 0) : Sprite() {
+        image = std::move(img);
+        sortOrder = order;
+    }
 
     ImageRef image;
     Color32 color{255, 255, 255, 255};
@@ -33,8 +36,11 @@ class Sprite : public Component {
 // unit (so it follows the object's scale and the camera's zoom).
 class WorldText : public Component {
   public:
-    WorldText() = default;
-    explicit WorldText(std::string t, float size = 40) : text(std::move(t)), fontSize(size) {}
+    WorldText() { SetBuiltinSlot(2); }
+    explicit WorldText(std::string t, float size = 40) : WorldText() {
+        text = std::move(t);
+        fontSize = size;
+    }
 
     std::string text;
     float fontSize = 40;

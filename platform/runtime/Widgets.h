@@ -21,8 +21,12 @@ inline constexpr float kRefHeight = 1334.0f;
 // reference pixels. fillScreen stretches it over the whole screen (for modal backgrounds).
 class Widget : public Component {
   public:
-    Widget() = default;
-    Widget(Vec2 pos, Vec2 sz, Vec2 anch = {0.5f, 0.5f}) : anchor(anch), position(pos), size(sz) {}
+    Widget() { SetBuiltinSlot(3); }
+    Widget(Vec2 pos, Vec2 sz, Vec2 anch = {0.5f, 0.5f}) : Widget() {
+        anchor = anch;
+        position = pos;
+        size = sz;
+    }
 
     Vec2 anchor{0.5f, 0.5f};
     Vec2 position;
@@ -41,6 +45,7 @@ class Widget : public Component {
 // a filled (rounded) rectangle and blocks presses to whatever lies beneath.
 class Panel : public Component {
   public:
+    Panel() { SetBuiltinSlot(4); }
     bool hasBackground = false;
     Color32 background{0, 0, 0, 160};
     float cornerRadius = 0;  // reference pixels
@@ -49,9 +54,11 @@ class Panel : public Component {
 // An image widget: a sprite asset stretched over the widget's rectangle, tinted by colour.
 class Image : public Component {
   public:
-    Image() = default;
-    explicit Image(ImageRef img, Color32 c = {255, 255, 255, 255})
-        : sprite(std::move(img)), color(c) {}
+    Image() { SetBuiltinSlot(5); }
+    explicit Image(ImageRef img, Color32 c = {255, 255, 255, 255}) : Image() {
+        sprite = std::move(img);
+        color = c;
+    }
 
     ImageRef sprite;
     Color32 color{255, 255, 255, 255};
@@ -62,8 +69,11 @@ class Image : public Component {
 // rectangle's width. Labels never block presses.
 class Text : public Component {
   public:
-    Text() = default;
-    explicit Text(std::string t, float size = 32) : text(std::move(t)), fontSize(size) {}
+    Text() { SetBuiltinSlot(6); }
+    explicit Text(std::string t, float size = 32) : Text() {
+        text = std::move(t);
+        fontSize = size;
+    }
 
     std::string text;
     float fontSize = 32;
@@ -76,6 +86,7 @@ class Text : public Component {
 // same object (or the first among its children).
 class Button : public Component {
   public:
+    Button() { SetBuiltinSlot(7); }
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     std::size_t ListenerCount() const { return listeners_.size(); }
