@@ -1,0 +1,47 @@
+// Board zoom and pan on the game screen: two-finger pinch, one-finger pan, double tap to reset.
+#pragma once
+
+#include <functional>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Math.h"
+
+namespace qm {
+
+// Works on the main camera only: its view size and position. Acts only while the game screen
+// lets the board be touched (GameScene's touchAllowed, or the gate bound in touchGate).
+class Zoom : public Component {
+  public:
+    float scale_factor = 0.07f;
+    bool isMousePressed = false;
+    Vec2 prevDist;
+    Vec2 curDist;
+    Vec2 midPoint;
+    Vec2 ScreenSize;
+    Vec3 originalPos;
+    Ref<GameObject> parentObject;
+    float originalSize = 6.67f;
+    float limitSize = 1;
+    float limitMoveX = 0;
+    float limitMoveY = 0;
+    Vec2 firstPos;
+    Vec2 lastPos;
+    int maxCount = 6;
+
+    // Whether board touches are allowed now. Empty: GameScene::Inst's flag (off when there is no
+    // game screen).
+    std::function<bool()> touchGate;
+
+    void Start() override;
+    void Update() override;
+
+    void CalNewScr();
+    void MoveCam();
+    void ResetCam();
+    void MultiTouch();
+
+  private:
+    bool TouchAllowed() const;
+};
+
+}  // namespace qm
