@@ -106,6 +106,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void SetActive(bool active);
     // True once Runtime::Destroy was called on it or an ancestor (it goes at the frame's end).
     bool IsDestroyed() const { return destroyed_; }
+    // True for objects made by Runtime::CreateTemplate and their children.
+    bool IsTemplate() const { return template_; }
 
     GameObject* Parent() const { return parent_; }
     // Moves this object to the end of parent's children (nullptr: a root of the scene).
@@ -189,6 +191,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool active_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
+    bool template_ = false;
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

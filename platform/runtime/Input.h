@@ -100,10 +100,14 @@ struct KeyPress {
 };
 
 inline constexpr int kMouseFinger = -1;
+// The two fingers a wheel step pinches with, for one frame.
+inline constexpr int kWheelFingerA = -2;
+inline constexpr int kWheelFingerB = -3;
 
 // The input of the current frame. Taps within 0.3 s and 20 reference pixels of the previous tap
 // count up. The mouse is the primary pointer and touch 0; otherwise the first finger down is.
-// With multi-touch off (the default) fingers beyond the first are ignored.
+// With multi-touch off (the default) fingers beyond the first are ignored. A wheel step with no
+// contact held shows as a one-frame two-finger pinch around the pointer (10 % per step).
 class Input {
   public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }

@@ -107,6 +107,7 @@ Runtime::~Runtime() {
     providers_.clear();
     pressedButton_.Reset();
     roots_.clear();
+    templates_.clear();
 }
 
 void Runtime::SetTextMeasurer(const TextMeasurer* m) {
@@ -152,6 +153,7 @@ void Runtime::DoLoadScene(const std::string& name) {
         (r->survives_ && !r->destroyed_ ? kept : gone).push_back(std::move(r));
     }
     roots_ = std::move(kept);
+    std::erase_if(templates_, [](const auto& t) { return !t->survives_; });
     for (auto& g : gone) {
         g->parent_ = nullptr;
     }
@@ -193,7 +195,18 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
     return ref;
 }
 
+GameObject& Runtime::CreateTemplate(std::string name) {
+    auto o = NewObject(std::move(name));
+    o->template_ = true;
+    GameObject& ref = *o;
+    AttachTo(std::move(o), nullptr);
+    return ref;
+}
+
 void Runtime::OnAttach(Component& c) {
+    if (c.GetGameObject().template_) {
+        return;  // template parts wake only as copies
+    }
     unstarted_.push_back({c.GetGameObject().weak_from_this(), &c});
     if (building_) {
         awakeQueue_.push_back(&c);
@@ -207,6 +220,7 @@ std::shared_ptr<GameObject> Runtime::CloneTree(const GameObject& src,
                                                std::vector<Component*>& made) {
     auto o = NewObject(src.name_);
     o->active_ = src.active_;
+    // Copies of a template's parts belong to the scene; copies of scene objects too.
     o->position_ = src.position_;
     o->scale_ = src.scale_;
     for (const auto& c : src.components_) {
@@ -245,7 +259,7 @@ GameObject& Runtime::Instantiate(const GameObject& tmpl, Vec3 pos, GameObject* p
 
 void Runtime::Detach(GameObject& o) {
     ++treeVersion_;
-    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto& list = o.parent_ ? o.parent_->children_ : o.template_ ? templates_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
     if (it != list.end()) {
         list.erase(it);
@@ -255,7 +269,10 @@ void Runtime::Detach(GameObject& o) {
 
 void Runtime::AttachTo(std::shared_ptr<GameObject> o, GameObject* parent) {
     o->parent_ = parent;
-    (parent ? parent->children_ : roots_).push_back(std::move(o));
+    if (parent && parent->template_) {
+        o->template_ = true;
+    }
+    (parent ? parent->children_ : o->template_ ? templates_ : roots_).push_back(std::move(o));
 }
 
 void Runtime::Destroy(GameObject& obj) {
@@ -448,7 +465,8 @@ void Runtime::ProcessEvents() {
     // Contacts that ended last frame go; the rest stand still until an event moves them.
     for (std::size_t i = 0; i < in.touches_.size();) {
         auto ph = in.touches_[i].phase;
-        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled) {
+        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled ||
+            in.touches_[i].fingerId <= kWheelFingerA) {
             in.touches_.erase(in.touches_.begin() + static_cast<std::ptrdiff_t>(i));
             in.beganAt_.erase(in.beganAt_.begin() + static_cast<std::ptrdiff_t>(i));
             in.prevPos_.erase(in.prevPos_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -607,6 +625,24 @@ void Runtime::ProcessEvents() {
         }
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(used));
+    // The wheel pinches: two fingers around the pointer move apart (wheel away from the user) or
+    // together for this one frame, so the game's two-finger zoom works on the desktop.
+    if (in.wheel_.y != 0 && in.touches_.empty()) {
+        float base = 200.0f * UiScale();
+        float now = base * std::pow(1.1f, in.wheel_.y);
+        Vec2 c = in.pointer_;
+        Vec2 half{now * 0.5f, 0}, before{base * 0.5f, 0};
+        for (int side = 0; side < 2; ++side) {
+            Touch t;
+            t.fingerId = side == 0 ? kWheelFingerA : kWheelFingerB;
+            t.phase = TouchPhase::Moved;
+            t.position = side == 0 ? c - half : c + half;
+            Vec2 prev = side == 0 ? c - before : c + before;
+            in.touches_.push_back(t);
+            in.beganAt_.push_back(prev);
+            in.prevPos_.push_back(prev);
+        }
+    }
     for (std::size_t i = 0; i < in.touches_.size(); ++i) {
         in.touches_[i].deltaPosition = in.touches_[i].phase == TouchPhase::Began
                                            ? Vec2{}

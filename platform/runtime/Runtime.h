@@ -77,6 +77,10 @@ class Runtime {
 
     // --- objects ---
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A template (a "prefab"): kept outside the scene, so it is never drawn, pressed, found, woken
+    // or updated; children made under it are template parts too. Instantiate copies it into the
+    // scene. Templates end with the scene that made them.
+    GameObject& CreateTemplate(std::string name);
     // Copies tmpl and its subtree (components through their copy constructors, active flags
     // kept) at local position pos under parent. Awake runs for each copied component.
     GameObject& Instantiate(const GameObject& tmpl, Vec3 pos, GameObject* parent = nullptr);
@@ -203,6 +207,7 @@ class Runtime {
     std::optional<std::string> pendingScene_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::shared_ptr<GameObject>> templates_;
     std::unordered_map<std::uint64_t, GameObject*> byId_;
     std::uint64_t nextId_ = 1;
     std::vector<std::weak_ptr<GameObject>> toDestroy_;

@@ -135,6 +135,24 @@ TEST(Input, TwoFingersNeedMultiTouchAndOnlyTheFirstDrivesThePointer) {
     EXPECT_FALSE(r.in.PointerUp());
 }
 
+TEST(Input, AWheelStepIsAOneFramePinchAroundThePointer) {
+    Rig r;
+    r.Frame(
+        {InputEvent::Pointer(T::PointerMove, {400, 600}), InputEvent::WheelAt({400, 600}, {0, 1})});
+    ASSERT_EQ(r.in.TouchCount(), 2);
+    const Touch& a = r.in.GetTouch(0);
+    const Touch& b = r.in.GetTouch(1);
+    EXPECT_EQ(a.phase, TouchPhase::Moved);
+    EXPECT_EQ(b.phase, TouchPhase::Moved);
+    float now = (a.position - b.position).Length();
+    float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
+    EXPECT_NEAR(now / before, 1.1f, 1e-4);  // fingers spread: zoom in
+    EXPECT_NEAR((a.position.x + b.position.x) * 0.5f, 400, 1e-3);
+    EXPECT_FALSE(r.in.PointerDown());
+    r.Frame({});
+    EXPECT_EQ(r.in.TouchCount(), 0);
+}
+
 TEST(Input, ResizeAndQuitReachTheRuntime) {
     Rig r;
     r.Frame({InputEvent::ResizeTo(1080, 1920), InputEvent::QuitNow()});

@@ -274,6 +274,30 @@ TEST(Objects, FindByPathCloneAndIdsNeverReused) {
     EXPECT_GT(rt.CreateObject("later").Id(), old);
 }
 
+TEST(Objects, TemplatesStayOutOfTheSceneAndTheirCopiesJoinIt) {
+    Runtime rt;
+    std::vector<std::string> j;
+    rt.RegisterScene("Board", [&](Runtime& r) {
+        GameObject& tmpl = r.CreateTemplate("letterTemplate");
+        tmpl.AddComponent<Sprite>(MakeBoxImage("t", 50, 50, {0, 0, 0, 255}), 10).pressArea = true;
+        r.CreateObject("label", &tmpl).AddComponent<Probe>(&j);
+        GameObject& tile = r.Instantiate(tmpl, {0, 0, 0});
+        tile.SetName("letter_0_0");
+    });
+    rt.RegisterScene("Empty", [](Runtime&) {});
+    rt.Boot("Board");
+    rt.RunOneFrame(kDt);
+    // Only the copy woke, started and updated; only it is drawn, found and pressable.
+    EXPECT_EQ(j, (std::vector<std::string>{"awake label", "start label", "update label"}));
+    EXPECT_EQ(rt.LastDrawList().items.size(), 1u);
+    EXPECT_EQ(rt.Find("letterTemplate"), nullptr);
+    EXPECT_EQ(rt.FindAll("label").size(), 1u);
+    EXPECT_EQ(rt.RayCast2D({0, 0}), rt.Find("letter_0_0"));
+    rt.LoadScene("Empty");
+    rt.RunOneFrame(kDt);
+    EXPECT_EQ(rt.RootCount(), 0u);
+}
+
 struct PressScene {
     Runtime rt;
     std::vector<std::string> j;
