@@ -178,8 +178,12 @@ bool HeadlessGame::Key(std::string_view key) {
 }
 
 nlohmann::json HeadlessGame::State() {
+    return BuildStateDump(*runtime_, *prefs_, logs_.TakeNew());
+}
+
+nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefsStore,
+                              const std::vector<LogLine>& logLines) {
     using nlohmann::json;
-    Runtime& rt = *runtime_;
     json out = json::object();
     out["scene"] = rt.CurrentSceneName();
     out["time"] = rt.Time();
@@ -227,7 +231,7 @@ nlohmann::json HeadlessGame::State() {
     out["camera"] = {{"size", cam.orthographicSize},
                      {"pos", {cam.position.x, cam.position.y, cam.position.z}}};
     json prefs = json::object();
-    for (const auto& [key, value] : prefs_->Keys()) {
+    for (const auto& [key, value] : prefsStore.Keys()) {
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             prefs[key] = *i;
         } else {
@@ -236,7 +240,7 @@ nlohmann::json HeadlessGame::State() {
     }
     out["prefs"] = std::move(prefs);
     json log = json::array();
-    for (const auto& line : logs_.TakeNew()) {
+    for (const auto& line : logLines) {
         log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
     }
     out["log"] = std::move(log);

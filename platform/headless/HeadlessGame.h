@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,11 @@ class HeadlessGame {
     RecordingRenderer renderer_;
     Services services_;
 };
+
+// The state dump of a running game (scene, visible objects, camera, preferences, the given log
+// lines, waiting actions, the runtime's extra sections); every front end writes the same JSON.
+nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefs,
+                              const std::vector<LogLine>& logLines);
 
 // The driver behind quillmark-headless: parses the options, boots the game and runs the script.
 // Returns 0, or 2 for a bad option or a bad script line (reported on stderr with its number).
