@@ -1,0 +1,122 @@
+// Building the level packs from the corpus: choosing quotations, grading them, choosing which
+// letters start shown, writing the files and a manifest, and validating what was written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "packgen/Corpus.h"
+#include "packgen/Layout.h"
+#include "packgen/Solver.h"
+
+namespace qm::packgen {
+
+struct PackOptions {
+    std::vector<std::string> packNames = {"MAVREN", "EASY", "MEDIUM", "HARD", "EXPERT"};
+    int levelsPerPack = 324;  // Common.maxLevels
+    std::uint64_t seed = 1;
+    int threads = 0;  // 0: one per core; the output does not depend on it
+    // Eight solutions tell the reveal rule which letter is most in doubt; two would decide.
+    SolverLimits limits{8, 20000};
+    // Share of a quotation's distinct letters shown at the start, per pack (the last entry
+    // serves any further pack); ambiguity can reveal more.
+    std::vector<double> shownShare = {0.45, 0.35, 0.25, 0.15, 0.08};
+    int minLetters = 12;  // shorter quotations make dull levels
+    int minWords = 3;
+    int minDistinct = 8;
+    // Share of a quotation's words that the word list must hold: leaves out lists of names,
+    // sound words and foreign text, which the player cannot reason about.
+    double minKnownWords = 0.7;
+    // Quotations graded per level, so that the ones needing the fewest extra letters to be
+    // unique can be kept.
+    double gradeSurplus = 2.0;
+    int maxPreferredWord = 14;  // longest word that still fits the board's first width
+};
+
+// What makes a quotation easy or hard, before and after the letters to show are chosen.
+struct Measures {
+    int length = 0;    // characters
+    int letters = 0;   // a to z, either case
+    int distinct = 0;  // distinct letters
+    int once = 0;      // letters that occur once
+    int longestWord = 0;
+    Fit fit;
+};
+
+Measures Measure(const std::string& content);
+
+// Share of the quotation's words (letters only, up to an apostrophe) that the list holds.
+double KnownWordShare(const std::string& content, const WordList& words);
+
+struct Level {
+    Quote quote;
+    Measures measures;
+    LetterMask shown = 0;
+    int reveals = 0;       // letters shown beyond the pack's share to make the solution unique
+    long solverNodes = 0;  // over every solve of this level
+    SolveResult verdict;   // of the final shown set
+    double score = 0.0;
+    std::string text;  // the level file
+};
+
+struct SelectionStats {
+    int candidates = 0;  // quotations from the corpus
+    int tooShort = 0;
+    int unknownWords = 0;
+    int noFit = 0;
+    int duplicates = 0;
+    int usable = 0;
+    int preferred = 0;  // fit at widths up to 18 with every word within the first width
+    int graded = 0;
+    int chosen = 0;
+};
+
+struct PackSet {
+    std::vector<std::vector<Level>> packs;  // easiest first in each pack
+    SelectionStats stats;
+};
+
+struct BuildResult {
+    std::optional<PackSet> set;
+    SelectionStats stats;
+    std::string error;  // set when too few quotations are usable
+};
+
+// Letters to show for a quotation in a pack: the pack's share of its distinct letters, chosen
+// by a generator seeded from the seed and the quotation, then the reveal rule: while the solver
+// finds two solutions, show the hidden letter with the most values among them (then the most
+// frequent, then the first in the alphabet).
+Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
+                 const WordList& words, const PackOptions& options);
+
+// The hidden letter the reveal rule shows next, or -1 when none differs.
+int MostAmbiguousLetter(const std::string& content, LetterMask shown, const SolveResult& result);
+
+BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
+                       const PackOptions& options);
+
+// The manifest: one line per level with its measures and file checksum, and the set's checksum.
+std::string MakeManifest(const PackSet& set, const PackOptions& options);
+
+struct ValidationReport {
+    int filesChecked = 0;
+    std::vector<std::string> faults;
+    bool Ok() const { return faults.empty(); }
+};
+
+// Reads every level file back with the game's own reader and grid builder and checks that it
+// spells its quotation, shows whole letters, fits the reference screen and is not ambiguous
+// for the solver; checks the manifest's checksums when there is one. `cgDir` holds the pack
+// folders.
+ValidationReport ValidatePacks(const std::filesystem::path& cgDir, const WordList& words,
+                               const PackOptions& options);
+
+// Writes the packs into a new folder next to `cgDir`, validates it, and only then swaps it in
+// with renames. Returns an error text, or nullopt on success.
+std::optional<std::string> WritePacks(const std::filesystem::path& cgDir, const PackSet& set,
+                                      const WordList& words, const PackOptions& options);
+
+}  // namespace qm::packgen

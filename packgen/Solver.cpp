@@ -1,0 +1,329 @@
+// Depth-first search with forward checking over pattern-indexed candidates, the most
+// constrained word first.
+#include "packgen/Solver.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace qm::packgen {
+
+namespace {
+
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool IsLetter(char c) {
+    return IsLower(c) || (c >= 'A' && c <= 'Z');
+}
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct Slot {
+    std::string word;         // the true plain word; only its shown letters are read
+    std::vector<int> symbol;  // per position: hidden letter index, or -1 when shown
+    const std::vector<std::string>* bucket = nullptr;
+    std::vector<std::uint32_t> initial;  // candidates matching the shown letters
+};
+
+class Search {
+  public:
+    Search(std::vector<Slot>& slots, const SolverLimits& limits, SolveResult& result)
+        : slots_(slots), limits_(limits), result_(result) {
+        assign_.fill(-1);
+        usedBy_.fill(-1);
+    }
+
+    void Run() {
+        std::vector<int> open;
+        std::vector<std::vector<std::uint32_t>> lists;
+        for (std::size_t s = 0; s < slots_.size(); ++s) {
+            open.push_back(static_cast<int>(s));
+            lists.push_back(slots_[s].initial);
+        }
+        complete_ = true;
+        Node(open, lists);
+        if (result_.solutions >= 2) {
+            result_.verdict = Verdict::Ambiguous;
+        } else if (complete_ && result_.solutions == 1) {
+            result_.verdict = Verdict::Unique;
+        } else {
+            result_.verdict = Verdict::Undecided;
+        }
+        for (int k = 0; k < 26; ++k) {
+            result_.valuesSeen[static_cast<std::size_t>(k)] =
+                static_cast<int>(seen_[static_cast<std::size_t>(k)].size());
+        }
+    }
+
+  private:
+    bool Stop() const { return result_.solutions >= limits_.solutionCap || !complete_; }
+
+    bool Fits(const Slot& slot, const std::string& cand) const {
+        for (std::size_t p = 0; p < slot.symbol.size(); ++p) {
+            int s = slot.symbol[p];
+            if (s < 0) {
+                continue;
+            }
+            int c = cand[p] - 'a';
+            int a = assign_[static_cast<std::size_t>(s)];
+            if (a >= 0 ? a != c : usedBy_[static_cast<std::size_t>(c)] >= 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool FullyAssigned(const Slot& slot) const {
+        return std::all_of(slot.symbol.begin(), slot.symbol.end(), [&](int s) {
+            return s < 0 || assign_[static_cast<std::size_t>(s)] >= 0;
+        });
+    }
+
+    void Node(const std::vector<int>& open, const std::vector<std::vector<std::uint32_t>>& lists) {
+        if (++result_.nodes > limits_.nodeBudget) {
+            complete_ = false;
+            return;
+        }
+        std::vector<int> nextOpen;
+        std::vector<std::vector<std::uint32_t>> nextLists;
+        nextOpen.reserve(open.size());
+        nextLists.reserve(open.size());
+        std::size_t best = 0;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            const Slot& slot = slots_[static_cast<std::size_t>(open[k])];
+            std::vector<std::uint32_t> kept;
+            for (std::uint32_t c : lists[k]) {
+                if (Fits(slot, (*slot.bucket)[c])) {
+                    kept.push_back(c);
+                }
+            }
+            if (kept.empty()) {
+                return;
+            }
+            if (FullyAssigned(slot)) {
+                continue;  // holds a word of the list; nothing left to choose
+            }
+            // Fewest candidates first; on a tie the longer word settles more letters.
+            if (!nextOpen.empty()) {
+                const std::size_t b = best;
+                const Slot& bs = slots_[static_cast<std::size_t>(nextOpen[b])];
+                if (kept.size() < nextLists[b].size() ||
+                    (kept.size() == nextLists[b].size() && slot.word.size() > bs.word.size())) {
+                    best = nextOpen.size();
+                }
+            }
+            nextOpen.push_back(open[k]);
+            nextLists.push_back(std::move(kept));
+        }
+        if (nextOpen.empty()) {
+            Record();
+            return;
+        }
+        const Slot& slot = slots_[static_cast<std::size_t>(nextOpen[best])];
+        const std::vector<std::uint32_t> choices = nextLists[best];
+        for (std::uint32_t c : choices) {
+            const std::string& cand = (*slot.bucket)[c];
+            std::vector<int> fresh;
+            for (std::size_t p = 0; p < slot.symbol.size(); ++p) {
+                int s = slot.symbol[p];
+                if (s >= 0 && assign_[static_cast<std::size_t>(s)] < 0) {
+                    assign_[static_cast<std::size_t>(s)] = cand[p] - 'a';
+                    usedBy_[static_cast<std::size_t>(cand[p] - 'a')] = s;
+                    fresh.push_back(s);
+                }
+            }
+            Node(nextOpen, nextLists);
+            for (int s : fresh) {
+                usedBy_[static_cast<std::size_t>(assign_[static_cast<std::size_t>(s)])] = -1;
+                assign_[static_cast<std::size_t>(s)] = -1;
+            }
+            if (Stop()) {
+                return;
+            }
+        }
+    }
+
+    void Record() {
+        // Stopping at the cap leaves the rest unsearched: one solution is then not known unique.
+        if (++result_.solutions >= limits_.solutionCap) {
+            complete_ = false;
+        }
+        for (int s = 0; s < 26; ++s) {
+            if (assign_[static_cast<std::size_t>(s)] >= 0) {
+                seen_[static_cast<std::size_t>(s)].insert(assign_[static_cast<std::size_t>(s)]);
+            }
+        }
+    }
+
+    std::vector<Slot>& slots_;
+    const SolverLimits& limits_;
+    SolveResult& result_;
+    std::array<int, 26> assign_{};  // hidden symbol -> letter
+    std::array<int, 26> usedBy_{};  // letter -> hidden symbol
+    std::array<std::set<int>, 26> seen_;
+    bool complete_ = true;
+};
+
+}  // namespace
+
+std::string PatternKey(std::string_view lowerWord) {
+    std::string key;
+    std::array<int, 128> first{};
+    first.fill(-1);
+    int next = 0;
+    for (char ch : lowerWord) {
+        auto c = static_cast<unsigned char>(ch) & 0x7Fu;
+        if (first[c] < 0) {
+            first[c] = next++;
+        }
+        key += static_cast<char>('A' + first[c]);
+    }
+    return key;
+}
+
+void WordList::Add(const std::string& word) {
+    if (word.empty() || !std::all_of(word.begin(), word.end(), IsLower)) {
+        return;
+    }
+    if (words_.insert(word).second) {
+        byPattern_[PatternKey(word)].push_back(word);
+    }
+}
+
+std::optional<WordList> WordList::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in.is_open()) {
+        return std::nullopt;
+    }
+    WordList list;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::erase(line, '\r');
+        list.Add(line);
+    }
+    return list;
+}
+
+WordList WordList::FromWords(const std::vector<std::string>& words) {
+    WordList list;
+    for (const std::string& w : words) {
+        list.Add(w);
+    }
+    return list;
+}
+
+bool WordList::Contains(std::string_view lowerWord) const {
+    return words_.count(std::string(lowerWord)) > 0;
+}
+
+const std::vector<std::string>* WordList::SamePattern(std::string_view lowerWord) const {
+    auto it = byPattern_.find(PatternKey(lowerWord));
+    return it == byPattern_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ConstrainedWords(const std::string& content, const WordList& words) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= content.size()) {
+        std::size_t end = content.find(' ', start);
+        if (end == std::string::npos) {
+            end = content.size();
+        }
+        std::string_view token(content.data() + start, end - start);
+        start = end + 1;
+        while (!token.empty() && !IsLetter(token.front())) {
+            token.remove_prefix(1);
+        }
+        while (!token.empty() && !IsLetter(token.back())) {
+            token.remove_suffix(1);
+        }
+        std::string piece;
+        for (char c : token) {
+            piece += Lower(c);
+        }
+        if (piece.size() > 2 && piece.ends_with("'s")) {
+            piece.resize(piece.size() - 2);
+        }
+        std::size_t from = 0;
+        while (from <= piece.size()) {
+            std::size_t dash = piece.find('-', from);
+            if (dash == std::string::npos) {
+                dash = piece.size();
+            }
+            std::string part = piece.substr(from, dash - from);
+            from = dash + 1;
+            if (!part.empty() && std::all_of(part.begin(), part.end(), IsLower) &&
+                words.Contains(part) && std::find(out.begin(), out.end(), part) == out.end()) {
+                out.push_back(part);
+            }
+        }
+        if (end == content.size()) {
+            break;
+        }
+    }
+    return out;
+}
+
+LetterMask LettersOf(std::string_view text) {
+    LetterMask mask = 0;
+    for (char c : text) {
+        if (IsLetter(c)) {
+            mask |= 1u << (Lower(c) - 'a');
+        }
+    }
+    return mask;
+}
+
+const char* VerdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Unique:
+            return "unique";
+        case Verdict::Ambiguous:
+            return "ambiguous";
+        case Verdict::Undecided:
+            return "undecided";
+    }
+    return "?";
+}
+
+SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const WordList& words,
+                            const SolverLimits& limits) {
+    SolveResult result;
+    std::vector<Slot> slots;
+    for (const std::string& word : ConstrainedWords(content, words)) {
+        Slot slot;
+        slot.word = word;
+        bool anyHidden = false;
+        for (char c : word) {
+            int k = c - 'a';
+            bool isShown = (shown >> k) & 1u;
+            slot.symbol.push_back(isShown ? -1 : k);
+            if (!isShown) {
+                anyHidden = true;
+                result.decidable |= 1u << k;
+            }
+        }
+        if (!anyHidden) {
+            continue;
+        }
+        slot.bucket = words.SamePattern(word);
+        for (std::uint32_t c = 0; c < slot.bucket->size(); ++c) {
+            const std::string& cand = (*slot.bucket)[c];
+            bool ok = true;
+            for (std::size_t p = 0; p < word.size() && ok; ++p) {
+                bool candShown = (shown >> (cand[p] - 'a')) & 1u;
+                ok = slot.symbol[p] < 0 ? cand[p] == word[p] : !candShown;
+            }
+            if (ok) {
+                slot.initial.push_back(c);
+            }
+        }
+        slots.push_back(std::move(slot));
+    }
+    Search(slots, limits, result).Run();
+    return result;
+}
+
+}  // namespace qm::packgen

@@ -1,0 +1,75 @@
+// A cryptogram solver over a word list: how many substitutions make every dictionary word of a
+// quotation a word again, given which letters start shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qm::packgen {
+
+using LetterMask = std::uint32_t;  // bit k: letter 'a' + k
+
+// Positions that hold the same letter share a number: "letter" reads 0 1 2 2 1 3.
+std::string PatternKey(std::string_view lowerWord);
+
+// The lower-case, purely alphabetic words of a word list, indexed by letter pattern. Only looked
+// up, never iterated unordered, so it cannot make the output depend on hashing.
+class WordList {
+  public:
+    static std::optional<WordList> Load(const std::filesystem::path& file);
+    static WordList FromWords(const std::vector<std::string>& words);
+
+    bool Contains(std::string_view lowerWord) const;
+    // Words with the same length and letter pattern as `lowerWord`, in list order; null if none.
+    const std::vector<std::string>* SamePattern(std::string_view lowerWord) const;
+    std::size_t Size() const { return words_.size(); }
+
+  private:
+    void Add(const std::string& word);
+    std::unordered_set<std::string> words_;
+    std::unordered_map<std::string, std::vector<std::string>> byPattern_;
+};
+
+// The words of a quotation that the solver holds to the list: each space-separated piece without
+// its surrounding punctuation and a possessive "'s", lower-cased, split at hyphens; pieces with
+// other marks inside ("don't") and pieces not in the list constrain nothing. In order, no repeats.
+std::vector<std::string> ConstrainedWords(const std::string& content, const WordList& words);
+
+// Letters a to z that occur in the text (either case).
+LetterMask LettersOf(std::string_view text);
+
+struct SolverLimits {
+    int solutionCap = 2;
+    long nodeBudget = 20000;
+};
+
+enum class Verdict {
+    Unique,     // the search ran to its end and found one substitution
+    Ambiguous,  // two or more substitutions fit
+    Undecided,  // the node budget ran out before the search could tell
+};
+const char* VerdictName(Verdict verdict);
+
+struct SolveResult {
+    Verdict verdict = Verdict::Undecided;
+    int solutions = 0;  // found, up to the cap
+    long nodes = 0;
+    // Hidden letters that some dictionary word holds: the ones the solver can decide.
+    LetterMask decidable = 0;
+    // For each hidden letter, how many different values the found solutions give it.
+    std::array<int, 26> valuesSeen{};
+};
+
+// Solves the pure cryptogram: hidden letters are unknown symbols, shown letters are known; an
+// assignment is injective and never gives a hidden symbol a shown letter.
+SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const WordList& words,
+                            const SolverLimits& limits);
+
+}  // namespace qm::packgen

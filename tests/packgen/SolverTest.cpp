@@ -1,0 +1,107 @@
+// The solver on hand-made cryptograms with a tiny word list: one solution, two, gaps in the
+// list, shown letters, budgets; and the reveal rule that settles ambiguity.
+#include <gtest/gtest.h>
+
+#include "packgen/Packs.h"
+#include "packgen/Solver.h"
+
+namespace qm::packgen {
+namespace {
+
+WordList Tiny(std::vector<std::string> words) {
+    return WordList::FromWords(words);
+}
+
+TEST(PackgenSolver, PatternKeysAndWordList) {
+    EXPECT_EQ(PatternKey("letter"), PatternKey("bottom"));
+    EXPECT_NE(PatternKey("letter"), PatternKey("lather"));
+    WordList list = Tiny({"cat", "Dog", "it's", "bat", "cat", ""});
+    EXPECT_EQ(list.Size(), 2u);  // capitals, marks and repeats are not list words
+    ASSERT_NE(list.SamePattern("hut"), nullptr);
+    EXPECT_EQ(*list.SamePattern("hut"), (std::vector<std::string>{"cat", "bat"}));
+    EXPECT_EQ(list.SamePattern("zoo"), nullptr);
+}
+
+TEST(PackgenSolver, ConstrainedWordsStripMarksAndPossessives) {
+    WordList list = Tiny({"the", "cat", "dog", "well", "known", "it"});
+    EXPECT_EQ(ConstrainedWords("\"The cat's well-known dog, it's Zork's!\" the", list),
+              (std::vector<std::string>{"the", "cat", "well", "known", "dog", "it"}));
+    EXPECT_EQ(ConstrainedWords("don't zork", list), std::vector<std::string>{});
+}
+
+TEST(PackgenSolver, CountsSolutions) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> words;
+        const char* shown;
+        Verdict verdict;
+        int solutions;
+    };
+    const Case cases[] = {
+        // "cat" must end in the first letter of "the": only "cat" does.
+        {"The cat.", {"the", "cat", "dog"}, "", Verdict::Unique, 1},
+        // "bat" ends in t as well: two substitutions fit.
+        {"The cat.", {"the", "cat", "dog", "bat"}, "", Verdict::Ambiguous, 2},
+        // "hat" would need h twice: injectivity leaves one.
+        {"The cat.", {"the", "cat", "hat"}, "", Verdict::Unique, 1},
+        // Showing c rules "bat" out; showing b would rule out "bat" for a hidden symbol.
+        {"The cat.", {"the", "cat", "dog", "bat"}, "c", Verdict::Unique, 1},
+        {"The bat.", {"the", "cat", "dog", "bat"}, "c", Verdict::Unique, 1},
+        // A word missing from the list constrains nothing, whatever it holds.
+        {"The cat zork.", {"the", "cat", "dog"}, "", Verdict::Unique, 1},
+        {"The cat zork.", {"the", "cat", "dog", "bat"}, "", Verdict::Ambiguous, 2},
+        // Nothing in the list: nothing to solve, so nothing is ambiguous.
+        {"Zork quux.", {"the"}, "", Verdict::Unique, 1},
+    };
+    for (const Case& c : cases) {
+        SolveResult r = SolveCryptogram(c.content, LettersOf(c.shown), Tiny(c.words), {2, 1000});
+        EXPECT_EQ(r.verdict, c.verdict) << c.content << " shown " << c.shown;
+        EXPECT_EQ(r.solutions, c.solutions) << c.content << " shown " << c.shown;
+        EXPECT_GT(r.nodes, 0);
+    }
+}
+
+TEST(PackgenSolver, DecidableLettersAreTheHiddenOnesOfListWords) {
+    SolveResult r =
+        SolveCryptogram("The cat zork.", LettersOf("h"), Tiny({"the", "cat"}), {2, 100});
+    EXPECT_EQ(r.decidable, LettersOf("teca"));
+}
+
+TEST(PackgenSolver, BudgetAndCapLeaveItUndecided) {
+    WordList list = Tiny({"the", "cat", "dog"});
+    SolveResult starved = SolveCryptogram("The cat.", 0, list, {2, 1});
+    EXPECT_EQ(starved.verdict, Verdict::Undecided);
+    // One solution found, but the cap stopped the search before it could know there is no other.
+    SolveResult capped = SolveCryptogram("The cat.", 0, list, {1, 1000});
+    EXPECT_EQ(capped.verdict, Verdict::Undecided);
+    EXPECT_EQ(capped.solutions, 1);
+}
+
+TEST(PackgenSolver, RevealShowsTheMostAmbiguousLetter) {
+    // "the" is fixed by the pattern; the last word's first letter takes b, c, h or m.
+    WordList list = Tiny({"the", "bat", "cat", "mat", "sat", "on"});
+    SolveResult r = SolveCryptogram("The cat sat on the mat.", 0, list, {8, 1000});
+    ASSERT_EQ(r.verdict, Verdict::Ambiguous);
+    const int letter = MostAmbiguousLetter("The cat sat on the mat.", 0, r);
+    ASSERT_GE(letter, 0);
+    for (char c : std::string("thecasonm")) {
+        EXPECT_LE(r.valuesSeen[static_cast<std::size_t>(c - 'a')],
+                  r.valuesSeen[static_cast<std::size_t>(letter)]);
+    }
+    EXPECT_GE(r.valuesSeen[static_cast<std::size_t>(letter)], 3);
+
+    PackOptions options;
+    options.shownShare = {0.0};
+    options.limits = {8, 1000};
+    const Quote quote{"Pets", "Ana Rell", "The cat sat on the mat.", "pets"};
+    Level level = GradeLevel(quote, Measure(quote.content), 0, list, options);
+    // Only the three letters in doubt are shown, one at a time, until one solution is left.
+    EXPECT_EQ(level.verdict.verdict, Verdict::Unique);
+    EXPECT_EQ(level.shown, LettersOf("csm"));
+    EXPECT_EQ(level.reveals, 3);
+    EXPECT_NE(level.text.find("c_1_a_0_t_0/s_1_a_0_t_0/o_0_n_0/t_0_h_0_e_0/m_1_a_0_t_0_._1"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm::packgen
