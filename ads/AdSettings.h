@@ -1,0 +1,46 @@
+// The advert and store settings of the build, read from the packaged settings file.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Unit ids, game ids and the store address. The defaults are the values the game ships with
+// when the settings file is missing: clearly marked placeholders, test mode off.
+struct AdSettings {
+    std::array<std::string, 2> androidInterAdsIdArr{"PLACEHOLDER-interstitial-unit-0",
+                                                    "PLACEHOLDER-interstitial-unit-1"};
+    std::string rewardedUnitId = "PLACEHOLDER-rewarded-unit";
+    std::string androidRewardGameId = "PLACEHOLDER-video-game-id";
+    std::string iOSRewardGameId;
+    bool testMode = false;
+    std::string myPlacementId = "rewardedVideo";
+    std::string androidURL = "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+
+    // What the advert objects copy when they are made. Set by ApplyAdSettings.
+    static const AdSettings& Current();
+};
+
+// The settings file's name in the data root.
+inline constexpr std::string_view kSettingsFileName = "settings.json";
+
+// Reads the "store" and "ads" sections of the settings text. Keys that are missing or of the
+// wrong type keep their defaults (one log line each); text that is not JSON gives nullopt and
+// one log line.
+std::optional<AdSettings> ParseAdSettings(std::string_view json);
+
+// The whole settings file under dataRoot, or nullopt with one log line when it cannot be read.
+std::optional<std::string> ReadSettingsText(const std::filesystem::path& dataRoot);
+
+// Makes s the settings of the advert objects made from now on and of Common's store address.
+void ApplyAdSettings(const AdSettings& s);
+
+// Reads, parses and applies the settings file; keeps the defaults when it is missing or broken.
+// Returns what was applied.
+AdSettings LoadAndApplyAdSettings(const std::filesystem::path& dataRoot);
+
+}  // namespace qm

@@ -1,0 +1,17 @@
+// Making the three advert objects that live for the whole run.
+#include "ads/AdvertObjects.h"
+
+#include "ads/InterAdsDouble.h"
+#include "ads/NetworkRewardAds.h"
+#include "ads/RewardAds.h"
+#include "platform/runtime/Runtime.h"
+
+namespace qm {
+
+void MakeAdvertObjects(Runtime& runtime) {
+    runtime.CreateObject("InterAdsDouble").AddComponent<InterAdsDouble>();
+    runtime.CreateObject("NetworkRewardAds").AddComponent<NetworkRewardAds>();
+    runtime.CreateObject("RewardAds").AddComponent<RewardAds>();
+}
+
+}  // namespace qm
