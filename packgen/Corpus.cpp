@@ -62,8 +62,9 @@ bool IsQuoteCharacter(char c) {
     return kPunctuation.find(c) != std::string_view::npos;
 }
 
+// Digits left after the context is cut belong to handles and addresses, not to names.
 bool IsAuthorCharacter(char c) {
-    if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ' ') {
+    if (IsAsciiLetter(c) || c == ' ') {
         return true;
     }
     static constexpr std::string_view kPunctuation = ".'-&\"";

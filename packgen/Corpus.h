@@ -23,7 +23,7 @@ enum class EntryVerdict {
     Unattributed,      // no "-- Author" line: not a quotation
     Unparsable,        // an attribution with nothing before it, or text after it
     EmptyAuthor,       // "--" with nothing usable after it
-    UnsuitableAuthor,  // an address, a chat handle, or too long for the author line
+    UnsuitableAuthor,  // an address, a chat handle (digits), or too long for the author line
     NotAscii,          // characters beyond what typographic quotes and dashes turn into
     BadCharacter,      // `_`, `/` or symbols the board does not suit (markup, code, art)
     Crude,             // a word of the crude list, in the quotation or the author

@@ -376,110 +376,125 @@ std::string MakeManifest(const PackSet& set, const PackOptions& options) {
     return out.str();
 }
 
+namespace {
+
+// The fault of one level file, or nullopt when it is sound.
+std::optional<std::string> CheckLevel(const std::string& text, const WordList& words,
+                                      const PackOptions& options, CGPuzzle& puzzle) {
+    if (!std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == '\n' || (c >= 32 && c < 127); })) {
+        return std::string("not plain printable ASCII");
+    }
+    std::optional<LevelInfo> info = ParseLevelText(text);
+    if (!info) {
+        return std::string("fewer than five lines");
+    }
+    if (std::optional<std::string> f = FindLevelFault(*info)) {
+        return f;
+    }
+    const std::string& content = info->content;
+    if (info->topic.empty() || info->author.empty() || content.empty() || content.front() == ' ' ||
+        content.back() == ' ' || content.find("  ") != std::string::npos ||
+        content.find_first_of("_/\t") != std::string::npos) {
+        return std::string("topic, author or quotation not in the level form");
+    }
+    // The board's row fitting, through the game's own grid builder.
+    LetterGrid grid;
+    int rows = 0;
+    int width = 0;
+    for (int t = 0; t < ReferenceScreen::kTries; ++t) {
+        grid.clear();
+        const int w = ReferenceScreen::kFirstWidth + t;
+        puzzle.GetLetterInfo(grid, *info, rows, w);
+        if (RowsFitReference(rows, w)) {
+            width = w;
+            break;
+        }
+    }
+    if (width == 0) {
+        return std::string("does not fit the reference screen");
+    }
+    std::string spelled;
+    int state[26];
+    std::fill(std::begin(state), std::end(state), -1);
+    bool wholeLetters = true;
+    int hidden = 0;
+    for (const std::vector<LetterInfo>& row : grid) {
+        if (!spelled.empty()) {
+            spelled += ' ';
+        }
+        for (const LetterInfo& cell : row) {
+            spelled += cell.letter;
+            if (cell.bitInfo == Space) {
+                continue;
+            }
+            if (cell.letter.size() == 1 && IsLetter(cell.letter[0])) {
+                int& s = state[Lower(cell.letter[0]) - 'a'];
+                wholeLetters = wholeLetters && (s < 0 || s == cell.bitInfo) &&
+                               (cell.bitInfo == Hide || cell.bitInfo == Show);
+                s = cell.bitInfo;
+                hidden += cell.bitInfo == Hide ? 1 : 0;
+            } else if (cell.bitInfo != Show) {
+                wholeLetters = false;
+            }
+        }
+    }
+    if (spelled != content) {
+        return std::string("the grid does not spell the quotation");
+    }
+    if (!wholeLetters || hidden == 0) {
+        return std::string("shown letters are not whole letters, or nothing is hidden");
+    }
+    LetterMask shown = 0;
+    for (int k = 0; k < 26; ++k) {
+        shown |= state[k] == Show ? 1u << k : 0u;
+    }
+    SolveResult r = SolveCryptogram(content, shown, words, options.limits);
+    if (r.verdict == Verdict::Ambiguous) {
+        return std::string("more than one dictionary solution");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ValidationReport ValidatePacks(const fs::path& cgDir, const WordList& words,
                                const PackOptions& options) {
     ValidationReport report;
     auto fault = [&](const std::string& path, const std::string& what) {
         report.faults.push_back(path + ": " + what);
     };
-    std::map<std::string, std::string> sums;  // path -> checksum of the file read
-    std::uint64_t setSum = kFnvOffset;
-    Pcg32 random(options.seed);
-    CGPuzzle puzzle;
-    puzzle.random = &random;
-    puzzle.cipherAlphabet = puzzle.MakeCipherAlphabet(puzzle.alphabet);
-
+    std::vector<std::string> paths;
+    std::vector<std::optional<std::string>> texts;
     for (const std::string& pack : options.packNames) {
         for (int n = 0; n < options.levelsPerPack; ++n) {
-            const std::string path = LevelPath(pack, n);
-            std::optional<std::string> text = ReadFile(cgDir / path);
-            if (!text) {
-                fault(path, "missing or unreadable");
-                continue;
-            }
+            paths.push_back(LevelPath(pack, n));
+            texts.push_back(ReadFile(cgDir / paths.back()));
+        }
+    }
+    std::vector<std::optional<std::string>> faults(paths.size());
+    ParallelFor(paths.size(), options.threads, [&](std::size_t k) {
+        if (!texts[k]) {
+            faults[k] = "missing or unreadable";
+            return;
+        }
+        // Each file gets its own substitution; the checks do not depend on it.
+        Pcg32 random(options.seed, k);
+        CGPuzzle puzzle;
+        puzzle.random = &random;
+        puzzle.cipherAlphabet = puzzle.MakeCipherAlphabet(puzzle.alphabet);
+        faults[k] = CheckLevel(*texts[k], words, options, puzzle);
+    });
+    std::map<std::string, std::string> sums;  // path -> checksum of the file read
+    std::uint64_t setSum = kFnvOffset;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (texts[k]) {
             ++report.filesChecked;
-            sums[path] = Hex64(Fnv1a64(*text));
-            setSum = Fnv1a64(path + "\n" + *text, setSum);
-            if (!std::all_of(text->begin(), text->end(),
-                             [](char c) { return c == '\n' || (c >= 32 && c < 127); })) {
-                fault(path, "not plain printable ASCII");
-                continue;
-            }
-            std::optional<LevelInfo> info = ParseLevelText(*text);
-            if (!info) {
-                fault(path, "fewer than five lines");
-                continue;
-            }
-            if (std::optional<std::string> f = FindLevelFault(*info)) {
-                fault(path, *f);
-                continue;
-            }
-            const std::string& content = info->content;
-            if (info->topic.empty() || info->author.empty() || content.empty() ||
-                content.front() == ' ' || content.back() == ' ' ||
-                content.find("  ") != std::string::npos ||
-                content.find_first_of("_/\t") != std::string::npos) {
-                fault(path, "topic, author or quotation not in the level form");
-                continue;
-            }
-            // The board's row fitting, through the game's own grid builder.
-            LetterGrid grid;
-            int rows = 0;
-            int width = 0;
-            for (int t = 0; t < ReferenceScreen::kTries; ++t) {
-                grid.clear();
-                const int w = ReferenceScreen::kFirstWidth + t;
-                puzzle.GetLetterInfo(grid, *info, rows, w);
-                if (RowsFitReference(rows, w)) {
-                    width = w;
-                    break;
-                }
-            }
-            if (width == 0) {
-                fault(path, "does not fit the reference screen");
-                continue;
-            }
-            std::string spelled;
-            int state[26];
-            std::fill(std::begin(state), std::end(state), -1);
-            bool wholeLetters = true;
-            int hidden = 0;
-            for (const std::vector<LetterInfo>& row : grid) {
-                if (!spelled.empty()) {
-                    spelled += ' ';
-                }
-                for (const LetterInfo& cell : row) {
-                    spelled += cell.letter;
-                    if (cell.bitInfo == Space) {
-                        continue;
-                    }
-                    if (cell.letter.size() == 1 && IsLetter(cell.letter[0])) {
-                        int& s = state[Lower(cell.letter[0]) - 'a'];
-                        wholeLetters = wholeLetters && (s < 0 || s == cell.bitInfo) &&
-                                       (cell.bitInfo == Hide || cell.bitInfo == Show);
-                        s = cell.bitInfo;
-                        hidden += cell.bitInfo == Hide ? 1 : 0;
-                    } else if (cell.bitInfo != Show) {
-                        wholeLetters = false;
-                    }
-                }
-            }
-            if (spelled != content) {
-                fault(path, "the grid does not spell the quotation");
-                continue;
-            }
-            if (!wholeLetters || hidden == 0) {
-                fault(path, "shown letters are not whole letters, or nothing is hidden");
-                continue;
-            }
-            LetterMask shown = 0;
-            for (int k = 0; k < 26; ++k) {
-                shown |= state[k] == Show ? 1u << k : 0u;
-            }
-            SolveResult r = SolveCryptogram(content, shown, words, options.limits);
-            if (r.verdict == Verdict::Ambiguous) {
-                fault(path, "more than one dictionary solution");
-            }
+            sums[paths[k]] = Hex64(Fnv1a64(*texts[k]));
+            setSum = Fnv1a64(paths[k] + "\n" + *texts[k], setSum);
+        }
+        if (faults[k]) {
+            fault(paths[k], *faults[k]);
         }
     }
 

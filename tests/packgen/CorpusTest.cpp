@@ -79,6 +79,7 @@ TEST(PackgenCorpus, EntryVerdicts) {
         {"Text here.\n\t\t-- \n", EntryVerdict::EmptyAuthor, "", ""},
         {"Text here.\n\t\t-- 1911\n", EntryVerdict::EmptyAuthor, "", ""},
         {"Text here.\n\t\t-- someone@example.org\n", EntryVerdict::UnsuitableAuthor, "", ""},
+        {"Text here.\n\t\t-- the sig of user42\n", EntryVerdict::UnsuitableAuthor, "", ""},
         {"Text here.\n\t\t-- A Very Long Name That Goes On And On Past The Line\n",
          EntryVerdict::UnsuitableAuthor, "", ""},
         {"Le caf\xc3\xa9.\n\t\t-- Jules Marchand\n", EntryVerdict::NotAscii, "", ""},
