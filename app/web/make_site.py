@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Assembles the web site beside quillmark.js: the page files, one bundle per pack folder, the
+pack list, and the service worker stamped with this build's version and file list."""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+
+STATIC = ["index.html", "manifest.webmanifest", "icon.svg", "sw.js"]
+
+
+def bundle_packs(data_root, site):
+    """data/<folder>/bundle.json for every folder holding .txt files under data_root/Data."""
+    out_root = os.path.join(site, "data")
+    if os.path.isdir(out_root):
+        shutil.rmtree(out_root)
+    os.makedirs(out_root)
+    folders = []
+    top = os.path.join(data_root, "Data")
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames.sort()
+        texts = sorted(f for f in filenames if f.endswith(".txt"))
+        if not texts:
+            continue
+        rel = os.path.relpath(dirpath, data_root).replace(os.sep, "/") + "/"
+        bundle = {}
+        for name in texts:
+            with open(os.path.join(dirpath, name), "rb") as f:
+                bundle[rel + name] = f.read().decode("utf-8", errors="replace")
+        target = os.path.join(out_root, rel)
+        os.makedirs(target, exist_ok=True)
+        with open(os.path.join(target, "bundle.json"), "w", encoding="utf-8") as f:
+            json.dump(bundle, f, separators=(",", ":"), sort_keys=True)
+        folders.append(rel)
+    with open(os.path.join(out_root, "packs.json"), "w", encoding="utf-8") as f:
+        json.dump(folders, f)
+    return folders
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--static", required=True)
+    ap.add_argument("--data", required=True)
+    a = ap.parse_args()
+    for name in STATIC:
+        if name != "sw.js":
+            shutil.copyfile(os.path.join(a.static, name), os.path.join(a.site, name))
+    folders = bundle_packs(a.data, a.site) if os.path.isdir(a.data) else bundle_packs("/nonexistent", a.site)
+    files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "quillmark.js", "quillmark.wasm",
+             "data/packs.json"] + ["data/" + f + "bundle.json" for f in folders]
+    digest = hashlib.sha256()
+    for f in files[1:]:
+        with open(os.path.join(a.site, f), "rb") as fh:
+            digest.update(fh.read())
+    with open(os.path.join(a.static, "sw.js"), encoding="utf-8") as f:
+        sw = f.read()
+    sw = sw.replace("__QM_VERSION__", digest.hexdigest()[:16]).replace("__QM_FILES__", json.dumps(files))
+    with open(os.path.join(a.site, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(sw)
+    print("web site: %d pack folders, version %s" % (len(folders), digest.hexdigest()[:16]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+// Canvas drawing and text measurement through the page's JavaScript layer (qm_page.js).
+#include "platform/web/CanvasRenderer.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+// clang-format off
+EM_JS(void, qm_js_begin, (int w, int h, int r, int g, int b, int a), {
+    QM.begin(w, h, r, g, b, a);
+});
+EM_JS(void, qm_js_rect, (float x, float y, float w, float h, float radius, float stroke,
+                         int r, int g, int b, int a), {
+    QM.rect(x, y, w, h, radius, stroke, r, g, b, a);
+});
+EM_JS(void, qm_js_text, (const char* text, float px, int r, int g, int b, int a, float x, float y,
+                         float w, float h, int halign, int valign), {
+    QM.text(UTF8ToString(text), px, r, g, b, a, x, y, w, h, halign, valign);
+});
+EM_JS(void, qm_js_image_begin, (float x, float y, float sx, float sy), {
+    QM.imageBegin(x, y, sx, sy);
+});
+EM_JS(void, qm_js_image_end, (), {
+    QM.imageEnd();
+});
+EM_JS(void, qm_js_ellipse, (float x, float y, float w, float h, float stroke, int r, int g, int b,
+                            int a), {
+    QM.ellipse(x, y, w, h, stroke, r, g, b, a);
+});
+EM_JS(void, qm_js_polyline, (const float* pts, int count, float lineWidth, int closed, int r,
+                             int g, int b, int a), {
+    QM.polyline(HEAPF32.subarray(pts >> 2, (pts >> 2) + count * 2), lineWidth, closed, r, g, b, a);
+});
+EM_JS(float, qm_js_measure, (const char* text, float px), {
+    return QM.measure(UTF8ToString(text), px);
+});
+// clang-format on
+
+namespace qm {
+
+namespace {
+
+int HAlignCode(HAlign h) {
+    return h == HAlign::Left ? 0 : h == HAlign::Center ? 1 : 2;
+}
+int VAlignCode(VAlign v) {
+    return v == VAlign::Top ? 0 : v == VAlign::Middle ? 1 : 2;
+}
+
+// The image's colour multiplies each primitive's colour.
+Color32 Tint(Color32 c, Color32 t) {
+    auto mul = [](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
+    };
+    return {mul(c.r, t.r), mul(c.g, t.g), mul(c.b, t.b), mul(c.a, t.a)};
+}
+
+}  // namespace
+
+void CanvasRenderer::Draw(const DrawList& list) {
+    if (valid_ && list == last_) {
+        return;
+    }
+    const int H = list.height;
+    qm_js_begin(list.width, list.height, list.clearColor.r, list.clearColor.g, list.clearColor.b,
+                list.clearColor.a);
+    for (const DrawItem& item : list.items) {
+        if (const auto* r = std::get_if<DrawRect>(&item)) {
+            qm_js_rect(r->rect.x, static_cast<float>(H) - r->rect.y - r->rect.h, r->rect.w,
+                       r->rect.h, r->radius, r->strokeWidth, r->color.r, r->color.g, r->color.b,
+                       r->color.a);
+        } else if (const auto* t = std::get_if<DrawText>(&item)) {
+            qm_js_text(t->text.c_str(), t->fontPx, t->color.r, t->color.g, t->color.b, t->color.a,
+                       t->rect.x, static_cast<float>(H) - t->rect.y - t->rect.h, t->rect.w,
+                       t->rect.h, HAlignCode(t->align.h), VAlignCode(t->align.v));
+        } else if (const auto* im = std::get_if<DrawImage>(&item)) {
+            DrawImageItem(*im, H);
+        }
+    }
+    last_ = list;
+    valid_ = true;
+    ++drawn_;
+}
+
+void CanvasRenderer::DrawImageItem(const DrawImage& item, int height) {
+    if (!item.image || item.image->width <= 0 || item.image->height <= 0 || item.color.a == 0) {
+        return;
+    }
+    const ImageAsset& img = *item.image;
+    qm_js_image_begin(item.dest.x, static_cast<float>(height) - item.dest.y - item.dest.h,
+                      item.dest.w / img.width, item.dest.h / img.height);
+    using K = ImagePrimitive::Kind;
+    for (const ImagePrimitive& p : img.primitives) {
+        Color32 c = Tint(p.color, item.color);
+        switch (p.kind) {
+            case K::FillRoundRect:
+            case K::StrokeRoundRect:
+                qm_js_rect(p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.radius,
+                           p.kind == K::FillRoundRect ? 0.0f : p.lineWidth, c.r, c.g, c.b, c.a);
+                break;
+            case K::FillEllipse:
+            case K::StrokeEllipse:
+                qm_js_ellipse(p.rect.x, p.rect.y, p.rect.w, p.rect.h,
+                              p.kind == K::FillEllipse ? 0.0f : p.lineWidth, c.r, c.g, c.b, c.a);
+                break;
+            case K::Polyline:
+                if (p.points.size() >= 2) {
+                    qm_js_polyline(&p.points[0].x, static_cast<int>(p.points.size()), p.lineWidth,
+                                   p.closed ? 1 : 0, c.r, c.g, c.b, c.a);
+                }
+                break;
+            case K::Text:
+                qm_js_text(p.text.c_str(), p.fontPx, c.r, c.g, c.b, c.a, p.rect.x, p.rect.y,
+                           p.rect.w, p.rect.h, HAlignCode(p.align.h), VAlignCode(p.align.v));
+                break;
+        }
+    }
+    qm_js_image_end();
+}
+
+float CanvasTextMeasurer::Width(std::string_view text, float fontPx) const {
+    if (text.empty()) {
+        return 0;
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2f|", static_cast<double>(fontPx));
+    std::string key = size;
+    key.append(text);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        return it->second;
+    }
+    if (cache_.size() > 4096) {
+        cache_.clear();  // texts change with levels; keep the cache from growing without end
+    }
+    std::string s(text);
+    float w = qm_js_measure(s.c_str(), fontPx);
+    cache_.emplace(std::move(key), w);
+    return w;
+}
+
+}  // namespace qm

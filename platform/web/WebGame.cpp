@@ -1,0 +1,235 @@
+// The web back end's state and the functions the page calls: frames, input, packs and the hook.
+#include "platform/web/WebGame.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/headless/HeadlessGame.h"
+#include "platform/services/SystemRandom.h"
+#include "platform/web/CanvasRenderer.h"
+#include "platform/web/WebInput.h"
+#include "platform/web/WebPreferences.h"
+#include "platform/web/WebResources.h"
+#include "platform/web/WebServices.h"
+
+// clang-format off
+// The bytes the page read from storage before main, or null on a first visit (malloc'd).
+EM_JS(char*, qm_js_stored_prefs, (int* length), {
+    const bytes = QM.takeStoredPrefs();
+    if (!bytes) return 0;
+    const p = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, p);
+    HEAP32[length >> 2] = bytes.length;
+    return p;
+});
+// Resolves once the browser has committed the transaction: 0, else an error code whose text
+// qm_js_commit_error gives.
+EM_ASYNC_JS(int, qm_js_commit, (const char* data, int length), {
+    return await QM.commitPrefs(HEAPU8.slice(data, data + length));
+});
+EM_JS(char*, qm_js_commit_error, (), {
+    const text = QM.commitError || "unknown failure";
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+// A folder's bundle fetched synchronously (malloc'd), or null.
+EM_JS(char*, qm_js_fetch_bundle_now, (const char* folder), {
+    const text = QM.fetchBundleNow(UTF8ToString(folder));
+    if (text === null) return 0;
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(void, qm_js_start, (), {
+    QM.start();
+});
+// clang-format on
+
+namespace qm {
+
+namespace {
+
+std::optional<std::string> TakeMallocString(char* p) {
+    if (!p) {
+        return std::nullopt;
+    }
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+struct WebGameState {
+    WebLogSink logs;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<WebPreferences> prefs;
+    std::unique_ptr<WebResources> resources;
+    std::unique_ptr<WebInput> input;
+    Pcg32 random = MakeRandom();
+    WebSoundPlayer sound;
+    WebUrlOpener browser;
+    CanvasRenderer renderer;
+    CanvasTextMeasurer measurer;
+    Services services;
+    WebRegistration registerGame;
+    bool booted = false;
+    std::optional<double> lastFrame;
+    std::string stateText;
+};
+
+WebGameState* g = nullptr;
+
+std::optional<std::string> CommitToBrowser(const std::string& bytes) {
+    if (qm_js_commit(bytes.data(), static_cast<int>(bytes.size())) == 0) {
+        return std::nullopt;
+    }
+    return TakeMallocString(qm_js_commit_error());
+}
+
+}  // namespace
+
+void RunWebGame(const WebRegistration& registerGame) {
+    g = new WebGameState();  // lives as long as the page
+    Log::SetSink(&g->logs);
+    g->runtime = std::make_unique<Runtime>(750, 1334);
+    int length = 0;
+    char* stored = qm_js_stored_prefs(&length);
+    std::optional<std::string> bytes;
+    if (stored) {
+        bytes = std::string(stored, static_cast<std::size_t>(length));
+        std::free(stored);
+    }
+    g->prefs = std::make_unique<WebPreferences>(std::move(bytes), CommitToBrowser);
+    g->resources = std::make_unique<WebResources>([](const std::string& folder) {
+        return TakeMallocString(qm_js_fetch_bundle_now(folder.c_str()));
+    });
+    g->input = std::make_unique<WebInput>(*g->runtime);
+    g->services.preferences = g->prefs.get();
+    g->services.resources = g->resources.get();
+    g->services.random = &g->random;
+    g->services.sound = &g->sound;
+    g->services.browser = &g->browser;
+    Runtime& rt = *g->runtime;
+    rt.SetServices(g->services);
+    rt.SetRenderer(&g->renderer);
+    rt.SetTextMeasurer(&g->measurer);
+    rt.SetTargetFrameRate(60);
+    g->registerGame = registerGame;
+    // The page sets the real size now and asks for the first frame, which boots the game: a save
+    // in a scene's Start then waits for storage inside a frame, where the page expects it.
+    qm_js_start();
+}
+
+namespace {
+
+void BootGame() {
+    Runtime& rt = *g->runtime;
+    g->registerGame(rt, g->services);
+    rt.SetServices(g->services);
+    if (rt.SceneNames().empty() || !rt.Boot(rt.SceneNames().front())) {
+        Log::Error("The game has no first scene to show");
+    }
+}
+
+}  // namespace
+
+}  // namespace qm
+
+using qm::g;
+using Phase = qm::WebInput::Phase;
+
+extern "C" {
+
+// The canvas's CSS size and the device pixel ratio (at start-up and on every resize).
+EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio) {
+    if (!g) {
+        return;
+    }
+    int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
+    g->input->SetViewport(cssW, cssH, ratio);
+    if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
+        g->renderer.Invalidate();
+        // Before the first scene there is no frame to carry the resize yet.
+        if (g->runtime->FrameCount() == 0 && w == 0) {
+            g->runtime->MainCamera().SetScreenSize(g->input->ScreenWidth(),
+                                                   g->input->ScreenHeight());
+        }
+    }
+}
+
+// Runs one frame at wall-clock time now (seconds). Returns how long the page may wait before the
+// next frame: 0 for the next animation frame, a positive number of seconds until a timed action,
+// or -1 when nothing will change until an event arrives.
+EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
+    if (!g) {
+        return -1;
+    }
+    if (!g->booted) {
+        g->booted = true;
+        qm::BootGame();
+    }
+    double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
+    g->lastFrame = now;
+    g->runtime->RunOneFrame(dt);
+    if (g->runtime->NeedsFrame()) {
+        return 0;
+    }
+    if (auto wait = g->runtime->TimeUntilNextAction()) {
+        return std::max(*wait, 0.001);
+    }
+    return -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_mouse(int phase, float x, float y) {
+    if (g) {
+        g->input->Mouse(static_cast<Phase>(phase), x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_touch(int phase, double id, float x, float y) {
+    if (g) {
+        g->input->Touch(static_cast<Phase>(phase), static_cast<long>(id), x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_wheel(float x, float y, float deltaY, int ctrl) {
+    if (g) {
+        g->input->Wheel(x, y, deltaY, ctrl != 0);
+    }
+}
+
+// True when the key means something to the game (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
+    return g && g->input->Key(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
+// A pack bundle that arrived in the background.
+EMSCRIPTEN_KEEPALIVE int qm_web_add_bundle(const char* json) {
+    return g && g->resources->AddBundle(json) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int qm_web_has_folder(const char* folder) {
+    return g && g->resources->HasFolder(folder) ? 1 : 0;
+}
+
+// The state JSON of the test hook; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
+    if (!g) {
+        return "{}";
+    }
+    g->stateText = qm::BuildStateDump(*g->runtime, *g->prefs, g->logs.TakeNew()).dump();
+    return g->stateText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn() {
+    return g ? static_cast<double>(g->renderer.FramesDrawn()) : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,51 @@
+// Turns browser events (CSS pixels from the canvas's top-left) into the runtime's input events.
+#pragma once
+
+#include <map>
+#include <string_view>
+
+#include "platform/runtime/Runtime.h"
+
+namespace qm {
+
+// The browser side's mapping, kept free of browser types so it can be tested natively:
+// the mouse is the pointer and touch 0, fingers keep small ids for as long as they are down,
+// Ctrl + wheel pinches around the pointer, a typed letter clicks the offered option "letter_<x>"
+// under "optFrame", and Escape clicks "btnBack".
+class WebInput {
+  public:
+    enum class Phase { Down, Move, Up, Cancel };
+
+    explicit WebInput(Runtime& runtime) : rt_(runtime) {}
+
+    // The canvas's CSS size and the device pixel ratio; returns the screen size in pixels.
+    void SetViewport(float cssWidth, float cssHeight, float pixelRatio);
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+    // Screen pixels (bottom-left origin, y up) of a CSS point.
+    Vec2 ToScreen(float cssX, float cssY) const;
+
+    void Mouse(Phase phase, float cssX, float cssY);
+    void Touch(Phase phase, long touchId, float cssX, float cssY);
+    // deltaY in CSS pixels as the browser reports it (negative: away from the user). With Ctrl
+    // (a trackpad pinch arrives so too) it becomes wheel steps, which the runtime turns into a
+    // one-frame two-finger pinch around the pointer; without, the page has nothing to scroll.
+    void Wheel(float cssX, float cssY, float deltaY, bool ctrl);
+    // A key by its DOM name ("a", "Escape", "Enter"...); false when it means nothing here.
+    bool Key(std::string_view key, unsigned modifiers);
+
+  private:
+    void ClickObject(GameObject* target);
+    int FingerFor(long touchId, bool allocate);
+
+    Runtime& rt_;
+    float cssW_ = 0, cssH_ = 0, ratio_ = 1;
+    int width_ = 0, height_ = 0;
+    std::map<long, int> fingers_;  // browser touch identifier -> finger id
+};
+
+// The active, interactable button a key stands for, or null: a letter names the option
+// "letter_<x>" under "optFrame" (either case), Escape names "btnBack".
+GameObject* ShortcutTarget(const Runtime& runtime, std::string_view key);
+
+}  // namespace qm

@@ -1,0 +1,330 @@
+// The page side of the web back end: canvas drawing, input, the frame loop, storage, packs, sound.
+// Loaded ahead of the compiled module (--pre-js), so the module's EM_JS functions reach QM.
+var QM = {
+  font: '"DejaVu Sans", Verdana, Arial, sans-serif',
+  canvas: null,
+  ctx: null,
+  measureCtx: null,
+  inFrame: false,      // a frame is running (or waiting for storage to commit)
+  queue: [],           // events that arrived while a frame was waiting
+  scheduled: null,     // 'raf', 'timeout' or null
+  timer: 0,
+  storedPrefs: null,
+  commitError: '',
+  db: null,
+  audio: null,
+  clips: {},
+  lastState: '{}',
+  firstDrawAt: 0,
+  frameTimes: [],
+
+  // --- drawing (called from CanvasRenderer) ---
+  rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+  begin: function (w, h, r, g, b, a) {
+    var c = QM.canvas, ctx = QM.ctx;
+    if (c.width !== w) c.width = w;
+    if (c.height !== h) c.height = h;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, w, h);
+    ctx.fillStyle = QM.rgba(r, g, b, a);
+    ctx.fillRect(0, 0, w, h);
+    if (!QM.firstDrawAt) QM.firstDrawAt = performance.now();
+  },
+  path: function (x, y, w, h, radius) {
+    var ctx = QM.ctx;
+    var rr = Math.max(0, Math.min(radius, w / 2, h / 2));
+    ctx.beginPath();
+    if (rr <= 0) { ctx.rect(x, y, w, h); return; }
+    ctx.moveTo(x + rr, y);
+    ctx.arcTo(x + w, y, x + w, y + h, rr);
+    ctx.arcTo(x + w, y + h, x, y + h, rr);
+    ctx.arcTo(x, y + h, x, y, rr);
+    ctx.arcTo(x, y, x + w, y, rr);
+    ctx.closePath();
+  },
+  rect: function (x, y, w, h, radius, stroke, r, g, b, a) {
+    var ctx = QM.ctx;
+    QM.path(x, y, w, h, radius);
+    if (stroke > 0) {
+      ctx.lineWidth = stroke;
+      ctx.strokeStyle = QM.rgba(r, g, b, a);
+      ctx.stroke();
+    } else {
+      ctx.fillStyle = QM.rgba(r, g, b, a);
+      ctx.fill();
+    }
+  },
+  ellipse: function (x, y, w, h, stroke, r, g, b, a) {
+    var ctx = QM.ctx;
+    ctx.beginPath();
+    ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
+    if (stroke > 0) {
+      ctx.lineWidth = stroke;
+      ctx.strokeStyle = QM.rgba(r, g, b, a);
+      ctx.stroke();
+    } else {
+      ctx.fillStyle = QM.rgba(r, g, b, a);
+      ctx.fill();
+    }
+  },
+  polyline: function (pts, lineWidth, closed, r, g, b, a) {
+    var ctx = QM.ctx;
+    ctx.beginPath();
+    ctx.moveTo(pts[0], pts[1]);
+    for (var i = 2; i < pts.length; i += 2) ctx.lineTo(pts[i], pts[i + 1]);
+    if (closed) ctx.closePath();
+    ctx.lineWidth = lineWidth;
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    ctx.strokeStyle = QM.rgba(r, g, b, a);
+    ctx.stroke();
+  },
+  text: function (s, px, r, g, b, a, x, y, w, h, halign, valign) {
+    var ctx = QM.ctx;
+    ctx.font = px + 'px ' + QM.font;
+    ctx.fillStyle = QM.rgba(r, g, b, a);
+    ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
+    ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
+    var tx = halign === 0 ? x : halign === 1 ? x + w / 2 : x + w;
+    var ty = valign === 0 ? y : valign === 1 ? y + h / 2 : y + h;
+    ctx.fillText(s, tx, ty);
+  },
+  imageBegin: function (x, y, sx, sy) {
+    QM.ctx.save();
+    QM.ctx.translate(x, y);
+    QM.ctx.scale(sx, sy);
+  },
+  imageEnd: function () { QM.ctx.restore(); },
+  measure: function (s, px) {
+    var m = QM.measureCtx;
+    m.font = px + 'px ' + QM.font;
+    return m.measureText(s).width;
+  },
+
+  // --- the frame loop: frames only while the game needs them ---
+  wake: function () {
+    if (QM.inFrame || QM.scheduled === 'raf') return;
+    if (QM.scheduled === 'timeout') clearTimeout(QM.timer);
+    QM.scheduled = 'raf';
+    requestAnimationFrame(QM.tick);
+  },
+  tick: function () {
+    QM.scheduled = null;
+    QM.inFrame = true;
+    var started = performance.now();
+    var ret = Module.ccall('qm_web_frame', 'number', ['number'], [started / 1000], { async: true });
+    Promise.resolve(ret).then(function (wait) {
+      QM.frameTimes.push(performance.now() - started);
+      if (QM.frameTimes.length > 600) QM.frameTimes.shift();
+      QM.inFrame = false;
+      var pending = QM.queue;
+      QM.queue = [];
+      pending.forEach(function (fn) { fn(); });
+      if (wait === 0 || pending.length) {
+        QM.wake();
+      } else if (wait > 0) {
+        QM.scheduled = 'timeout';
+        QM.timer = setTimeout(function () { QM.scheduled = null; QM.wake(); }, wait * 1000);
+      }
+    });
+  },
+  // Runs fn now, or after the frame that is waiting for storage; then asks for a frame.
+  send: function (fn) {
+    if (QM.inFrame) QM.queue.push(fn); else fn();
+    QM.wake();
+  },
+
+  // --- input ---
+  local: function (e) {
+    var r = QM.canvas.getBoundingClientRect();
+    return [e.clientX - r.left, e.clientY - r.top];
+  },
+  viewport: function () {
+    var ratio = window.devicePixelRatio || 1;
+    var w = QM.canvas.clientWidth || window.innerWidth, h = QM.canvas.clientHeight || window.innerHeight;
+    QM.send(function () { Module._qm_web_viewport(w, h, ratio); });
+  },
+  unlockAudio: function () {
+    if (QM.audio) { if (QM.audio.state === 'suspended') QM.audio.resume(); return; }
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; }
+  },
+  listen: function () {
+    var c = QM.canvas;
+    var touch = function (phase) {
+      return function (e) {
+        e.preventDefault();
+        if (phase !== 1) QM.unlockAudio();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i], p = QM.local(t), id = t.identifier;
+          (function (id, x, y) {
+            QM.send(function () { Module._qm_web_touch(phase, id, x, y); });
+          })(id, p[0], p[1]);
+        }
+      };
+    };
+    c.addEventListener('touchstart', touch(0), { passive: false });
+    c.addEventListener('touchmove', touch(1), { passive: false });
+    c.addEventListener('touchend', touch(2), { passive: false });
+    c.addEventListener('touchcancel', touch(3), { passive: false });
+    var mouseHeld = false;
+    c.addEventListener('mousedown', function (e) {
+      if (e.button !== 0) return;
+      mouseHeld = true;
+      QM.unlockAudio();
+      var p = QM.local(e);
+      QM.send(function () { Module._qm_web_mouse(0, p[0], p[1]); });
+    });
+    window.addEventListener('mousemove', function (e) {
+      var p = QM.local(e);
+      QM.send(function () { Module._qm_web_mouse(1, p[0], p[1]); });
+    });
+    window.addEventListener('mouseup', function (e) {
+      if (e.button !== 0 || !mouseHeld) return;
+      mouseHeld = false;
+      var p = QM.local(e);
+      QM.send(function () { Module._qm_web_mouse(2, p[0], p[1]); });
+    });
+    c.addEventListener('wheel', function (e) {
+      var dy = e.deltaMode === 1 ? e.deltaY * 16 : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
+      var p = QM.local(e), ctrl = e.ctrlKey ? 1 : 0;
+      if (ctrl) e.preventDefault();  // the browser's own page zoom
+      QM.send(function () { Module._qm_web_wheel(p[0], p[1], dy, ctrl); });
+    }, { passive: false });
+    c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    window.addEventListener('keydown', function (e) {
+      QM.unlockAudio();
+      var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+      if ((mods & 14) || e.repeat) return;
+      if (e.key === 'Escape' || e.key === 'Enter' || e.key === 'Backspace' || e.key.length === 1) {
+        e.preventDefault();
+        var key = e.key;
+        QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
+      }
+    });
+    window.addEventListener('resize', QM.viewport);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', QM.viewport);
+  },
+
+  // --- storage: one record holding the whole store, committed with strict durability ---
+  openDb: function () {
+    if (QM.db) return Promise.resolve(QM.db);
+    return new Promise(function (resolve, reject) {
+      var req;
+      try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
+      req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
+      req.onsuccess = function () { QM.db = req.result; resolve(QM.db); };
+      req.onerror = function () { reject(req.error); };
+      req.onblocked = function () { reject(new Error('storage blocked')); };
+    });
+  },
+  loadPrefs: function () {
+    return QM.openDb().then(function (db) {
+      return new Promise(function (resolve) {
+        var tx = db.transaction('prefs', 'readonly');
+        var get = tx.objectStore('prefs').get('store');
+        get.onsuccess = function () {
+          var v = get.result;
+          QM.storedPrefs = v ? new Uint8Array(v) : null;
+          resolve();
+        };
+        get.onerror = function () { resolve(); };
+      });
+    }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + e); });
+  },
+  takeStoredPrefs: function () { var v = QM.storedPrefs; QM.storedPrefs = null; return v; },
+  describe: function (err) {
+    if (err && err.name === 'QuotaExceededError') return 'storage is full';
+    return 'storage refused (' + (err && (err.name || err.message) || err) + ')';
+  },
+  commitPrefs: function (bytes) {
+    return QM.openDb().then(function (db) {
+      return new Promise(function (resolve) {
+        var tx;
+        try {
+          tx = db.transaction('prefs', 'readwrite', { durability: 'strict' });
+          tx.objectStore('prefs').put(bytes.buffer, 'store');
+        } catch (e) { QM.commitError = QM.describe(e); resolve(1); return; }
+        tx.oncomplete = function () { resolve(0); };
+        tx.onabort = tx.onerror = function () { QM.commitError = QM.describe(tx.error); resolve(1); };
+      });
+    }, function (e) { QM.commitError = QM.describe(e); return 2; });
+  },
+
+  // --- packs: one bundle per folder, beside the page ---
+  fetchBundleNow: function (folder) {
+    try {
+      var xhr = new XMLHttpRequest();
+      xhr.open('GET', 'data/' + folder + 'bundle.json', false);
+      xhr.send(null);
+      return xhr.status === 200 ? xhr.responseText : null;
+    } catch (e) { return null; }
+  },
+  fetchPacks: function () {
+    fetch('data/packs.json').then(function (r) { return r.ok ? r.json() : []; }).then(function (folders) {
+      folders.forEach(function (folder) {
+        fetch('data/' + folder + 'bundle.json').then(function (r) { return r.ok ? r.text() : null; })
+          .then(function (text) {
+            if (text === null) return;
+            QM.send(function () {
+              if (!Module.ccall('qm_web_has_folder', 'number', ['string'], [folder])) {
+                Module.ccall('qm_web_add_bundle', 'number', ['string'], [text]);
+              }
+            });
+          }).catch(function () {});
+      });
+    }).catch(function () {});
+  },
+
+  // --- sound ---
+  soundUpload: function (id, samples, rate) { QM.clips[id] = { samples: samples, rate: rate, buffer: null }; },
+  soundPlay: function (id) {
+    var clip = QM.clips[id], ctx = QM.audio;
+    if (!clip || !ctx || ctx.state !== 'running') return false;
+    if (!clip.buffer) {
+      var buf = ctx.createBuffer(1, clip.samples.length, clip.rate);
+      var data = buf.getChannelData(0);
+      for (var i = 0; i < clip.samples.length; i++) data[i] = clip.samples[i] / 32768;
+      clip.buffer = buf;
+    }
+    var src = ctx.createBufferSource();
+    src.buffer = clip.buffer;
+    src.connect(ctx.destination);
+    src.start();
+    return true;
+  },
+
+  openUrl: function (url) { window.open(url, '_blank', 'noopener,noreferrer'); },
+
+  start: function () {
+    QM.canvas = document.getElementById('game');
+    QM.ctx = QM.canvas.getContext('2d', { alpha: false });
+    QM.measureCtx = document.createElement('canvas').getContext('2d');
+    var ratio = window.devicePixelRatio || 1;
+    Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
+                            QM.canvas.clientHeight || window.innerHeight, ratio);
+    QM.listen();
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (granted) {
+        if (!granted) console.log('[info] persistent storage not granted; the browser may evict saves under pressure');
+      }).catch(function () {});
+    }
+    window.qmState = function () {
+      if (!QM.inFrame) QM.lastState = UTF8ToString(Module._qm_web_state());
+      return JSON.parse(QM.lastState);
+    };
+    window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
+    window.qmTimings = function () {
+      return { firstDrawMs: QM.firstDrawAt, frameTimes: QM.frameTimes.slice() };
+    };
+    QM.fetchPacks();
+    QM.wake();
+  }
+};
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  addRunDependency('qm-prefs');
+  QM.loadPrefs().then(function () { removeRunDependency('qm-prefs'); });
+});
