@@ -1,4 +1,5 @@
 // qm-packgen: builds the level packs from the fortune corpus, or validates packs already built.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,8 +116,12 @@ int main(int argc, char** argv) {
             return kSkipped;
         }
         ValidationReport report = ValidatePacks(PacksFolder(validate), *words, options);
-        for (const std::string& f : report.faults) {
-            std::cerr << f << "\n";
+        constexpr std::size_t kShown = 20;  // enough to see the pattern of a broken set
+        for (std::size_t k = 0; k < std::min(kShown, report.faults.size()); ++k) {
+            std::cerr << report.faults[k] << "\n";
+        }
+        if (report.faults.size() > kShown) {
+            std::cerr << "... and " << report.faults.size() - kShown << " more\n";
         }
         std::printf("validated %d files: %zu faults\n", report.filesChecked, report.faults.size());
         return report.Ok() ? 0 : 1;
