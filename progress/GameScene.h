@@ -29,8 +29,9 @@ class GameScene : public Component {
     void ShowHint();
     void RewardSuccess();
     void Clear();
-    // Timed actions on this object.
-    void GameSuccess(float _time);
+    // Timed actions, on this object unless another owner is given (the quote-info panel starts
+    // the completion sequence on itself).
+    void GameSuccess(float _time, GameObject* _owner = nullptr);
     void ShowAds(float _time);
 
     void OnTopFace();
@@ -38,6 +39,12 @@ class GameScene : public Component {
     void OnClearBtn();
     void ShowControlPanel();
     void BtnTest();
+
+  private:
+    // A stored value outside the tables is said once per screen, not on every read.
+    mutable bool toldGameId_ = false;
+    mutable bool toldPack_ = false;
+    mutable bool toldLevel_ = false;
 };
 
 }  // namespace qm

@@ -28,9 +28,9 @@ class GameFace : public Component {
     Ref<Button> btnHint;
     Ref<Button> btnClear;
     Ref<Button> btnHelp;
-    Ref<GameObject> canvasAlert;    // carries Alert
-    Ref<GameObject> canvasSS;       // carries Success
-    Ref<GameObject> canvasCG;       // carries CGInfo
+    Ref<GameObject> canvasAlert;  // carries Alert
+    Ref<GameObject> canvasSS;     // carries Success
+    Ref<GameObject> canvasCG;     // carries CGInfo
     Ref<GameObject> nsGuideImg;
     Ref<GameObject> wsGuideImg;
     Ref<GameObject> nlpGuideImg;
@@ -69,6 +69,10 @@ class GameFace : public Component {
     void SetAlertInfo(GameObject& _panel, int _kind);
     bool IsEnoughCoinForHint() const;
     void ShowAlert(float _time, GameObject& _panel, int _kind);
+
+  private:
+    // The two error kinds: reset, title and long text, shown after TIME_SWITCH.
+    void ShowErrorAlert(int _kind, const std::string& _title, const std::string& _alertStr);
 };
 
 }  // namespace qm

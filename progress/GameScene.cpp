@@ -1,0 +1,242 @@
+// The game screen's controller: camera, title, game-start cadence, first-play guide, the touch
+// gate, hints, clearing, rewards and the level-completion sequence.
+#include "progress/GameScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/GameSceneCG.h"
+#include "platform/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "progress/Common.h"
+#include "progress/Success.h"
+#include "screens/GameFace.h"
+
+namespace qm {
+
+namespace {
+
+void SetShown(Component* c, bool shown) {
+    if (c) {
+        c->GetGameObject().SetActive(shown);
+    }
+}
+
+void SetText(const Ref<Text>& t, const std::string& s) {
+    if (t) {
+        t->text = s;
+    }
+}
+
+// Falls back to the nearest valid value, saying so once.
+int Clamped(int value, int lo, int hi, const char* what, bool& told) {
+    int c = std::clamp(value, lo, hi);
+    if (c != value && !told) {
+        told = true;
+        Log::Info(std::string("GameScene: stored ") + what + " " + std::to_string(value) +
+                  " is out of range; using " + std::to_string(c));
+    }
+    return c;
+}
+
+}  // namespace
+
+void GameScene::Awake() {
+    Runtime& rt = GetRuntime();
+    rt.MainCamera().orthographicSize = static_cast<float>(rt.ScreenHeight()) / 100.0f * 0.5f;
+    rt.SetTargetFrameRate(60);
+    if (!Inst) {
+        Inst = this;
+    } else if (Inst != this) {
+        rt.Destroy(GetGameObject());
+        return;
+    }
+    const auto g = static_cast<std::size_t>(GetCurrGameId());
+    if (g < controllerLst.size() && controllerLst[g]) {
+        controllerLst[g]->SetActive(true);
+    }
+    Ref<GameScene> self = this;
+    rt.AddStateProvider(
+        "touchAllowed", [self] { return nlohmann::json(self ? self->touchAllowed : false); },
+        &GetGameObject());
+}
+
+void GameScene::Start() {
+    TotalCoinUpdate();
+    const int g = GetCurrGameId();
+    GameFace* face = GameFace::Inst.Get();
+    if (face) {
+        bool cg = g == 0;
+        SetText(face->txtLevel, cg ? "LEVEL " + std::to_string(GetCurrLevel() + 1) : "");
+        SetText(
+            face->txtDetail,
+            cg ? std::string(Common::packNames[0][static_cast<std::size_t>(GetCurrPack())]) : "");
+        SetShown(face->btnHelp.Get(), true);
+    }
+    int n = Common::CountUp(Common::KEY_COUNT_NEW_GAME);
+    if (n >= Common::NEW_GAME_COUNT / 2) {
+        Common::SetIntAndSave(Common::KEY_COUNT_NEW_GAME, 0);
+        ShowAds(1);
+    }
+    const std::string firstKey = Common::GetKeyFirstPlayStr(g);
+    if (Common::GetInt(firstKey) == 0) {
+        touchAllowed = false;
+        Common::SetIntAndSave(firstKey, 1);
+        if (g == 0 && face) {
+            face->ShowCGGuide();
+        }
+    }
+    Common::CreateAds();
+    Common::CheckRewards();
+}
+
+int GameScene::GetCurrGameId() const {
+    // One game only: the tables have one row.
+    return Clamped(Common::GetInt(Common::KEY_CURRENT_GAME_ID), 0,
+                   static_cast<int>(Common::packNames.size()) - 1, "game id", toldGameId_);
+}
+
+int GameScene::GetCurrPack() const {
+    return Clamped(Common::GetInt(Common::KEY_CURRENT_PACK), 0,
+                   static_cast<int>(Common::packNames[0].size()) - 1, "pack", toldPack_);
+}
+
+int GameScene::GetCurrLevel() const {
+    const int g = GetCurrGameId();
+    const int p = GetCurrPack();
+    const int m = Common::maxLevels[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)];
+    return Clamped(Common::GetCurrLevel(g, p), 0, m - 1, "level", toldLevel_);
+}
+
+void GameScene::TotalCoinUpdate() {
+    if (GameFace::Inst) {
+        SetText(GameFace::Inst->txtTotalCoin,
+                std::to_string(Common::GetInt(Common::KEY_TOTAL_COIN)));
+    }
+}
+
+void GameScene::ShowHint() {
+    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
+                          Common::GetInt(Common::KEY_TOTAL_COIN) - Common::COIN_PER_HINT);
+    TotalCoinUpdate();
+    touchAllowed = true;
+    if (GameFace::Inst && GameFace::Inst->canvasAlert) {
+        GameFace::Inst->canvasAlert->SetActive(false);
+    }
+    Log::Info("Show Hint.");
+    if (GetCurrGameId() == 0 && GameSceneCG::Inst) {
+        GameSceneCG::Inst->ShowHint(1);
+    }
+}
+
+void GameScene::RewardSuccess() {
+    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
+                          Common::GetInt(Common::KEY_TOTAL_COIN) + Common::COIN_REWARD);
+    TotalCoinUpdate();
+    touchAllowed = true;
+    if (GameFace::Inst && GameFace::Inst->canvasAlert) {
+        GameFace::Inst->canvasAlert->SetActive(false);
+    }
+}
+
+void GameScene::Clear() {
+    if (GetCurrGameId() == 0 && GameSceneCG::Inst &&
+        GameSceneCG::Inst->IsEnoughConditionToClear()) {
+        GameSceneCG::Inst->ClearLetters();
+    }
+    Log::Info("Clearing ...");
+    touchAllowed = true;
+    if (GameFace::Inst) {
+        GameFace::Inst->SetBtnClearAlphaVal(120);
+    }
+}
+
+void GameScene::GameSuccess(float _time, GameObject* _owner) {
+    GetRuntime().After(
+        _owner ? *_owner : GetGameObject(), _time,
+        [self = Ref<GameScene>(this)] {
+            if (!self) {
+                return;
+            }
+            GameScene& gs = *self;
+            Log::Info("Game Success !");
+            gs.touchAllowed = false;
+            const int g = gs.GetCurrGameId();
+            GameFace* face = GameFace::Inst.Get();
+            if (g == 0) {
+                if (face && face->canvasCG) {
+                    face->canvasCG->SetActive(false);
+                }
+                const int p = gs.GetCurrPack();
+                const int l = gs.GetCurrLevel();
+                const int m = Common::maxLevels[0][static_cast<std::size_t>(p)];
+                int bonus = 0;
+                if (l < m - 1) {
+                    Common::SetIntAndSave(Common::GetKeyCurrLevel(g, p), l + 1);
+                    bonus = Common::COIN_BONUS;
+                } else {
+                    Common::SetIntAndSave(Common::GetKeyPackDoneAll(g, p), 1);
+                }
+                Success* s =
+                    (face && face->canvasSS) ? face->canvasSS->GetComponent<Success>() : nullptr;
+                if (s) {
+                    SetText(s->txtTitle, std::string(Common::gameNames_Long[0]));
+                    SetText(s->txtContent,
+                            "You've completed level " + std::to_string(l + 1) + " of the " +
+                                std::string(Common::packNames[0][static_cast<std::size_t>(p)]));
+                }
+                Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
+                                      Common::GetInt(Common::KEY_TOTAL_COIN) + bonus);
+                if (face && face->canvasSS) {
+                    face->canvasSS->SetActive(true);
+                }
+            }
+            gs.ShowAds(0.2f);
+        },
+        "GameSuccess");
+}
+
+void GameScene::ShowAds(float _time) {
+    After(
+        _time,
+        [] {
+            Log::Info("Show Ads.");
+            Common::ShowAds();
+        },
+        "ShowAds");
+}
+
+void GameScene::OnTopFace() {
+    if (GameFace* f = GameFace::Inst.Get()) {
+        SetShown(f->txtDetail.Get(), true);
+        SetShown(f->txtLevel.Get(), true);
+        SetShown(f->txtSlide.Get(), false);
+    }
+}
+
+void GameScene::OffTopFace() {
+    if (GameFace* f = GameFace::Inst.Get()) {
+        SetShown(f->txtDetail.Get(), false);
+        SetShown(f->txtLevel.Get(), false);
+        SetShown(f->txtSlide.Get(), true);
+    }
+}
+
+void GameScene::OnClearBtn() {
+    if (GameFace* f = GameFace::Inst.Get()) {
+        SetShown(f->btnHelp.Get(), false);
+        SetShown(f->btnClear.Get(), true);
+    }
+}
+
+void GameScene::ShowControlPanel() {
+    if (GameFace::Inst) {
+        GameFace::Inst->ShowOnControl(Common::TIME_SWITCH);
+    }
+}
+
+void GameScene::BtnTest() {
+    GameSuccess(0.1f);
+}
+
+}  // namespace qm

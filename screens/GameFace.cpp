@@ -1,0 +1,306 @@
+// The game screen's frame: back and clear buttons, scene changes, the control panel's opening,
+// and the alerts (reset, fill, show, count).
+#include "screens/GameFace.h"
+
+#include "platform/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "progress/Common.h"
+#include "progress/GameScene.h"
+#include "screens/Alert.h"
+#include "screens/Control.h"
+
+namespace qm {
+
+namespace {
+
+bool TouchAllowed() {
+    return GameScene::Inst && GameScene::Inst->touchAllowed;
+}
+
+int CurrGameId() {
+    return GameScene::Inst ? GameScene::Inst->GetCurrGameId() : 0;
+}
+
+void SetShown(Component* c, bool shown) {
+    if (c) {
+        c->GetGameObject().SetActive(shown);
+    }
+}
+
+}  // namespace
+
+void GameFace::Awake() {
+    if (!Inst) {
+        Inst = this;
+    } else if (Inst != this) {
+        GetRuntime().Destroy(GetGameObject());
+    }
+}
+
+void GameFace::Start() {
+    if (btnBack) {
+        btnBack->AddListener([this] {
+            if (!TouchAllowed()) {
+                return;
+            }
+            Common::PlayClick();
+            std::optional<std::string> last = Common::GetString(Common::KEY_LAST_SCENE);
+            std::string scene = last ? *last : std::string();
+            if (!last || !GetRuntime().HasScene(scene)) {
+                Log::Info("GameFace: no last scene stored; going back to LevelPackScene");
+                scene = "LevelPackScene";
+            }
+            JumpToScene(Common::TIME_SCENE_TRANSITION, scene);
+        });
+    }
+    if (btnClear) {
+        btnClear->AddListener([this] {
+            if (!TouchAllowed()) {
+                return;
+            }
+            Common::PlayClick();
+            ClearThisLevel();
+        });
+    }
+}
+
+void GameFace::SetBtnClearAlphaVal(std::uint8_t _alphaVal) {
+    if (Image* img = btnClear ? btnClear->GetImage() : nullptr) {
+        Color32 c = img->color;
+        c.a = _alphaVal;
+        img->color = c;
+    }
+}
+
+void GameFace::ClearThisLevel() {
+    Clear(Common::TIME_SWITCH);
+}
+
+void GameFace::ResetGame() {
+    GetRuntime().LoadScene("GameScene");
+}
+
+void GameFace::HomeScene() {
+    GetRuntime().LoadScene("LevelPackScene");
+}
+
+void GameFace::BtnControl() {
+    if (!TouchAllowed()) {
+        return;
+    }
+    Common::PlayClick();
+    if (Control* c = canvasControl ? canvasControl->GetComponent<Control>() : nullptr) {
+        c->UpdateTotalCoin();
+    }
+    OpenControlPanel(0.1f);
+}
+
+void GameFace::BtnBack() {
+    if (TouchAllowed()) {
+        Common::PlayClick();
+    }
+}
+
+void GameFace::OpenControlPanel(float _wTime) {
+    After(
+        _wTime,
+        [this] {
+            if (GameScene::Inst) {
+                GameScene::Inst->touchAllowed = false;
+            }
+            if (canvasControl) {
+                canvasControl->SetActive(true);
+            }
+        },
+        "OpenControlPanel");
+}
+
+void GameFace::ShowOnControl(float _wTime) {
+    After(
+        _wTime,
+        [this] {
+            if (canvasControl) {
+                canvasControl->SetActive(true);
+            }
+        },
+        "ShowOnControl");
+}
+
+void GameFace::JumpToScene(float _time, std::string _sceneName) {
+    After(
+        _time, [this, name = std::move(_sceneName)] { GetRuntime().LoadScene(name); },
+        "JumpToScene");
+}
+
+void GameFace::Clear(float _time) {
+    After(
+        _time,
+        [] {
+            if (GameScene::Inst) {
+                GameScene::Inst->Clear();
+            }
+        },
+        "Clear");
+}
+
+void GameFace::SetTxt(Text& _txt, const std::string& _txtStr) {
+    _txt.text = _txtStr;
+}
+
+// --- alerts ---
+
+void GameFace::Hint() {
+    if (!canvasAlert) {
+        return;
+    }
+    ResetAlert(*canvasAlert);
+    SetAlertInfo(*canvasAlert, Common::Hint);
+    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::Hint);
+}
+
+void GameFace::MoreCoin() {
+    if (!canvasAlert) {
+        return;
+    }
+    ResetAlert(*canvasAlert);
+    SetAlertInfo(*canvasAlert, Common::MoreCoin);
+    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::MoreCoin);
+}
+
+void GameFace::ShowGuide() {
+    if (!canvasAlert) {
+        return;
+    }
+    ResetAlert(*canvasAlert);
+    SetAlertInfo(*canvasAlert, Common::Guide);
+    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::Guide);
+}
+
+void GameFace::ShowCGGuide() {
+    if (canvasCG_GuideHandGuesture) {
+        canvasCG_GuideHandGuesture->SetActive(true);
+    }
+}
+
+void GameFace::ShowCWAlert(const std::string& _alertStr) {
+    ShowErrorAlert(Common::CWAlert, "FAULT !", _alertStr);
+}
+
+void GameFace::ShowCGAlert(const std::string& _title, const std::string& _alertStr) {
+    ShowErrorAlert(Common::CGAlert, _title, _alertStr);
+}
+
+void GameFace::ShowErrorAlert(int _kind, const std::string& _title, const std::string& _alertStr) {
+    if (!canvasAlert) {
+        return;
+    }
+    ResetAlert(*canvasAlert);
+    SetAlertInfo(*canvasAlert, _kind);
+    if (auto* a = canvasAlert->GetComponent<Alert>()) {
+        if (a->txtTitle) {
+            a->txtTitle->text = _title;
+        }
+        if (a->txtContentFull) {
+            a->txtContentFull->text = _alertStr;
+        }
+        SetShown(a->txtTitle.Get(), true);
+        SetShown(a->txtContentFull.Get(), true);
+    }
+    ShowAlert(Common::TIME_SWITCH, *canvasAlert, _kind);
+}
+
+void GameFace::ResetAlert(GameObject& _panel) {
+    auto* a = _panel.GetComponent<Alert>();
+    if (!a) {
+        return;
+    }
+    SetShown(a->btnOk.Get(), false);
+    for (Text* t : {a->txtContent.Get(), a->txtContentFull.Get(), a->txtBot.Get()}) {
+        if (t) {
+            t->text.clear();
+        }
+        SetShown(t, false);
+    }
+    SetShown(a->imgGuide.Get(), false);
+}
+
+void GameFace::SetAlertInfo(GameObject& _panel, int _kind) {
+    auto* a = _panel.GetComponent<Alert>();
+    if (!a) {
+        return;
+    }
+    auto setTitle = [a](const std::string& s) {
+        if (a->txtTitle) {
+            a->txtTitle->text = s;
+        }
+    };
+    auto setShown = [](Text* t, const std::string& s) {
+        if (t) {
+            t->text = s;
+        }
+        SetShown(t, true);
+    };
+    const int g = CurrGameId();
+    switch (_kind) {
+        case Common::MoreCoin:
+            setTitle("NEED MORE COIN ?");
+            setShown(a->txtContent.Get(), "LET WATCH A QUICK VIDEO TO HAVE +" +
+                                              std::to_string(Common::COIN_REWARD) +
+                                              " COINS IN REWARD.");
+            SetShown(a->btnOk.Get(), true);
+            a->byAct = Common::MoreCoin;
+            break;
+        case Common::Hint:
+            if (IsEnoughCoinForHint()) {
+                setTitle("NEED HELP ?");
+                setShown(a->txtContent.Get(), "COST +" + std::to_string(Common::COIN_PER_HINT) +
+                                                  (g == 0 ? " COINS TO REVEAL ONE CIPHER."
+                                                          : " COINS TO REVEAL ONE LETTER."));
+                SetShown(a->btnOk.Get(), true);
+            } else {
+                setTitle("SORRY !");
+                setShown(a->txtContent.Get(), "THERE IS NOT ENOUGH COIN.");
+            }
+            a->byAct = Common::Hint;
+            break;
+        case Common::Guide:
+            setTitle("HOW TO PLAY ?");
+            setShown(a->txtContentFull.Get(),
+                     g == 0
+                         ? "FILL LETTERS INTO BLANK RECTANGLES TO COMPLETE THE QUOTE. TOUCH ON A "
+                           "RECTANGLE TO HIGHLIGHT ALL THE POSSIBILITIES. TO CLEAR THE FILLED "
+                           "LETTER, TOUCHING ON IT THEN PRESS THE CLEAR BUTTON."
+                         : "");
+            a->byAct = Common::Guide;
+            break;
+        default:
+            break;  // the error kinds are filled by their openers; byAct stays as it was
+    }
+}
+
+bool GameFace::IsEnoughCoinForHint() const {
+    return Common::GetInt(Common::KEY_TOTAL_COIN) >= Common::COIN_PER_HINT;
+}
+
+void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {
+    Ref<GameObject> panel = &_panel;
+    After(
+        _time,
+        [panel, _kind] {
+            if (!panel) {
+                return;
+            }
+            panel->SetActive(true);
+            int c = Common::CountUp(Common::KEY_COUNT_SHOW_ALERT);
+            if (_kind != Common::MoreCoin && _kind != Common::Guide &&
+                c >= Common::ALERT_SHOW_COUNT) {
+                Common::SetIntAndSave(Common::KEY_COUNT_SHOW_ALERT, 0);
+                if (GameScene::Inst) {
+                    GameScene::Inst->ShowAds(0.25f);
+                }
+            }
+        },
+        "ShowAlert");
+}
+
+}  // namespace qm

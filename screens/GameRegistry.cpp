@@ -1,0 +1,462 @@
+// The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
+// registration on a runtime.
+#include "screens/GameRegistry.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/GameSceneCG.h"
+// TouchToFill: added once the board lands
+#include "camera/Zoom.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/runtime/Widgets.h"
+#include "progress/Common.h"
+#include "progress/GameScene.h"
+#include "progress/Success.h"
+#include "screens/Alert.h"
+#include "screens/Art.h"
+#include "screens/AudioPlay.h"
+#include "screens/CGInfo.h"
+#include "screens/Control.h"
+#include "screens/GameFace.h"
+#include "screens/GuideCG.h"
+#include "screens/LevelPackScene.h"
+#include "screens/PackDetail.h"
+#include "screens/Sounds.h"
+#include "screens/StartScene.h"
+#include "screens/TxtFloatUp.h"
+
+namespace qm {
+
+namespace {
+
+Runtime* g_runtime = nullptr;
+
+// --- small layout kit ---
+
+// The visible width of the screen in reference pixels (the reference screen scales by height).
+float VisibleWidth(const Runtime& rt) {
+    return static_cast<float>(rt.ScreenWidth()) / rt.UiScale();
+}
+
+GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
+                Vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = rt.CreateObject(std::move(name), parent);
+    o.AddComponent<Widget>(pos, size, anchor);
+    return o;
+}
+
+Text& Label(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, Vec2 size,
+            std::string text, float fontSize, Color32 color, Vec2 anchor = {0.5f, 0.5f},
+            TextAlign align = {}) {
+    GameObject& o = Box(rt, &parent, std::move(name), pos, size, anchor);
+    Text& t = o.AddComponent<Text>(std::move(text), fontSize);
+    t.color = color;
+    t.align = align;
+    return t;
+}
+
+Image& Picture(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, Vec2 size, ImageRef img,
+               Vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = Box(rt, &parent, std::move(name), pos, size, anchor);
+    Image& i = o.AddComponent<Image>(std::move(img));
+    i.raycastTarget = false;  // pictures never swallow presses meant for the board
+    return i;
+}
+
+// A button: its face image, an optional icon and an optional caption.
+Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, Vec2 size,
+                   ImageRef face, std::string caption = {}, ImageRef icon = nullptr,
+                   Vec2 anchor = {0.5f, 0.5f}, float fontSize = 30) {
+    GameObject& o = Box(rt, &parent, std::move(name), pos, size, anchor);
+    o.AddComponent<Image>(std::move(face));
+    Button& b = o.AddComponent<Button>();
+    float iconSize = std::min(size.y * 0.62f, 56.0f);
+    if (icon && !caption.empty()) {
+        Picture(rt, o, "icon", {0, size.y * 0.14f}, {iconSize * 0.8f, iconSize * 0.8f}, icon);
+        Label(rt, o, "caption", {0, -size.y * 0.26f}, {size.x, size.y * 0.4f}, caption,
+              fontSize * 0.7f, art::kWhite);
+    } else if (icon) {
+        Picture(rt, o, "icon", {0, 0}, {iconSize, iconSize}, icon);
+    } else if (!caption.empty()) {
+        Label(rt, o, "caption", {0, 0}, size, caption, fontSize, art::kWhite);
+    }
+    return b;
+}
+
+// A modal panel: a shade over the whole screen (blocking presses) and a card in the middle.
+// Starts hidden. Returns the card.
+GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 cardSize,
+                       GameObject** panelOut) {
+    GameObject& panel = rt.CreateObject(std::move(name), &parent);
+    panel.AddComponent<Widget>().fillScreen = true;
+    Panel& p = panel.AddComponent<Panel>();
+    p.hasBackground = true;
+    p.background = art::kShade;
+    GameObject& card = Box(rt, &panel, "card", {0, 0}, cardSize);
+    card.AddComponent<Image>(art::Card());
+    panel.SetActive(false);
+    *panelOut = &panel;
+    return card;
+}
+
+void Backdrop(Runtime& rt) {
+    GameObject& bg = rt.CreateObject("backdrop");
+    auto& s = bg.AddComponent<Sprite>(art::Backdrop(), -100);
+    (void)s;
+    // Large enough to stay behind the board at any aspect and while the camera pans.
+    float w = static_cast<float>(rt.ScreenWidth()) / 750.0f;
+    float h = static_cast<float>(rt.ScreenHeight()) / 1334.0f;
+    bg.SetLocalScale(std::max(w, h) * 3.0f);
+}
+
+// Every scene carries a sound object; the first one made survives and later copies remove
+// themselves, so the sounds work whichever scene a front end opens first.
+void SoundObject(Runtime& rt) {
+    GameObject& o = rt.CreateObject("AudioPlay");
+    o.AddComponent<SoundSource>();
+    o.AddComponent<AudioPlay>(sounds::Click(), sounds::CellTouch(), sounds::Touch());
+}
+
+// --- the splash ---
+
+void BuildSplash(Runtime& rt) {
+    SoundObject(rt);
+    Backdrop(rt);
+    rt.CreateObject("StartScene").AddComponent<StartScene>();
+    GameObject& canvas = rt.CreateObject("canvasSplash");
+    canvas.AddComponent<Widget>().fillScreen = true;
+    Picture(rt, canvas, "imgSplash", {0, 120}, {520, 520}, art::Splash());
+    Label(rt, canvas, "txtTitle", {0, -260}, {700, 90}, "QUILLMARK", 72, art::kInk);
+    Label(rt, canvas, "txtSubtitle", {0, -340}, {700, 60}, "CRYPTOGRAM", 40, art::kAccent);
+}
+
+// --- the pack list ---
+
+void BuildPackScene(Runtime& rt) {
+    SoundObject(rt);
+    Backdrop(rt);
+    GameObject& canvas = rt.CreateObject("canvasPack");
+    canvas.AddComponent<Widget>().fillScreen = true;
+    auto& scene = canvas.AddComponent<LevelPackScene>();
+    const float vw = std::min(VisibleWidth(rt), kRefWidth);
+    GameObject& bar =
+        Box(rt, &canvas, "topFrame", {0, -90}, {VisibleWidth(rt) + 4, 180}, {0.5f, 1.0f});
+    bar.AddComponent<Image>(art::Bar());
+    scene.txtTitle = &Label(rt, bar, "txtTitle", {0, 16}, {vw - 20, 70}, "", 42, art::kWhite);
+    Label(rt, bar, "txtChoose", {0, -44}, {vw - 20, 40}, "CHOOSE A PACK", 26, art::kGold);
+
+    const float plateW = std::min(560.0f, vw - 40);
+    for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
+        std::string pack(Common::packNames[0][p]);
+        float y = 960.0f - static_cast<float>(p) * 175.0f;
+        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150}, {0.5f, 0});
+        o.AddComponent<Image>(art::PackPlate());
+        Button& b = o.AddComponent<Button>();
+        auto& d = o.AddComponent<PackDetail>();
+        d.txtName = &Label(rt, o, "txtName", {50 + plateW * 0.3f, 0}, {plateW * 0.6f, 80}, pack, 44,
+                           art::kInkSoft, {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
+        d.txtDone = &Label(rt, o, "txtDone", {-30 - plateW * 0.15f, 0}, {plateW * 0.3f, 80}, "", 36,
+                           art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+        scene.btnLst.emplace_back(&b);
+    }
+}
+
+// --- the game screen ---
+
+// The option bar: its direct children are the 16 option buttons, two rows of 8. Its centre is at
+// reference y 300, which puts the board's bottom limit at 390 (the pack builder assumes this).
+constexpr float kOptionBarY = 300.0f;
+constexpr float kOptionBarHeight = 180.0f;
+
+void BuildBoard(Runtime& rt, GameScene& scene) {
+    GameObject& board = rt.CreateObject("board");
+    auto& cg = board.AddComponent<GameSceneCG>();
+    board.SetActive(false);  // GameScene's Awake switches on the current game's board
+    scene.controllerLst.emplace_back(&board);
+
+    auto label = [&rt](GameObject& tile, std::string name, float size, Color32 c) {
+        GameObject& l = rt.CreateObject(std::move(name), &tile);
+        auto& t = l.AddComponent<WorldText>("", size);
+        t.color = c;
+        t.sortOrder = 11;
+    };
+    auto tmpl = [&rt](std::string name, ImageRef img, bool press) -> GameObject& {
+        GameObject& t = rt.CreateTemplate(std::move(name));
+        auto& s = t.AddComponent<Sprite>(std::move(img), 10);
+        s.pressArea = press;
+        t.SetActive(false);
+        return t;
+    };
+    GameObject& shown = tmpl("letterTemplate", art::TileShown(), false);
+    label(shown, "txtLetter", 62, art::kInk);
+    shown.AddComponent<TxtFloatUp>();
+    GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
+    label(blank, "txtLetter", 62, art::kInk);
+    // blank.AddComponent<TouchToFill>();
+    blank.AddComponent<TxtFloatUp>();
+    GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
+    GameObject& cipher = tmpl("letterCipherTemplate", art::CipherPlate(), false);
+    label(cipher, "txtCipher", 40, art::kMuted);
+    cipher.AddComponent<TxtFloatUp>();
+    GameObject& optIdle = tmpl("optLetterTemplate", art::OptionIdle(), false);
+    GameObject& optOffer = tmpl("optLetterFocusTemplate", art::OptionOffer(), false);
+    cg.letterTemplate = &shown;
+    cg.letterFillTemplate = &blank;
+    cg.letterFillFocusTemplate = &focus;
+    cg.letterCipherTemplate = &cipher;
+    cg.optLetterTemplate = &optIdle;
+    cg.optLetterFocusTemplate = &optOffer;
+}
+
+void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
+    GameObject& top = Box(rt, &canvas, "topFrame", {0, -Common::TOP_BAR_HEIGHT * 0.5f},
+                          {vw + 4, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
+    top.AddComponent<Image>(art::Bar());
+    face.topFrame = &top;
+    face.btnBack = &MakeButton(rt, top, "btnBack", {40, 0}, {64, 60}, art::RoundKey(), {},
+                               art::IconBack(), {0.0f, 0.5f});
+    Picture(rt, top, "imgBlanks", {100, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
+    face.txtCount = &Label(rt, top, "txtCount", {150, 0}, {70, 50}, "0", 30, art::kWhite,
+                           {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
+    face.txtLevel = &Label(rt, top, "txtLevel", {0, 12}, {300, 38}, "", 30, art::kWhite);
+    face.txtDetail = &Label(rt, top, "txtDetail", {0, -17}, {300, 26}, "", 20, art::kGold);
+    face.txtSlide = &Label(rt, top, "txtSlide", {0, 0}, {300, 50}, "", 26, art::kWhite);
+    face.txtSlide->GetGameObject().SetActive(false);
+    face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
+                                   nullptr, {1.0f, 0.5f});
+    Picture(rt, top, "imgCoin", {-170, 0}, {40, 40}, art::IconCoin(), {1.0f, 0.5f});
+    face.txtTotalCoin = &Label(rt, top, "txtTotalCoin", {-104, 0}, {84, 50}, "0", 30, art::kWhite,
+                               {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+}
+
+void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject& bar =
+        Box(rt, &canvas, "optFrame", {0, kOptionBarY}, {cw, kOptionBarHeight}, {0.5f, 0.0f});
+    face.optFrame = &bar;
+    const float pitch = cw / 8.0f;
+    for (int k = 0; k < 16; ++k) {
+        float x = (static_cast<float>(k % 8) - 3.5f) * pitch;
+        float y = k < 8 ? 44.0f : -44.0f;
+        GameObject& o = Box(rt, &bar, "opt_" + std::to_string(k), {x, y}, {pitch - 6, 80});
+        o.AddComponent<Image>(art::OptionIdle());
+        o.AddComponent<Button>();
+        Label(rt, o, "txtOpt", {0, 0}, {pitch - 6, 80}, "", 40, art::kInk);
+    }
+}
+
+// A gated frame binding of the layout: like the frame's own buttons it ignores presses while
+// touch is not allowed, and it closes the gate before it opens a panel (the panel's way out
+// opens it again).
+void BindGated(Button& b, void (*open)(GameFace&)) {
+    b.AddListener([open] {
+        if (!GameScene::Inst || !GameScene::Inst->touchAllowed || !GameFace::Inst) {
+            return;
+        }
+        Common::PlayClick();
+        GameScene::Inst->touchAllowed = false;
+        open(*GameFace::Inst);
+    });
+}
+
+void BuildBottomBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw, float cw) {
+    GameObject& bot = Box(rt, &canvas, "botFrame", {0, 100}, {vw + 4, 200}, {0.5f, 0.0f});
+    bot.AddComponent<Image>(art::Bar());
+    face.botFrame = &bot;
+    const float pitch = cw / 4.0f;
+    const Vec2 size{pitch - 18, 120};
+    auto x = [pitch](int k) { return (static_cast<float>(k) - 1.5f) * pitch; };
+    Button& control = MakeButton(rt, bot, "btnControl", {x(0), 0}, size, art::Pill(art::kInkSoft),
+                                 "MENU", art::IconMenu());
+    control.AddListener([] {
+        if (GameFace::Inst) {
+            GameFace::Inst->BtnControl();
+        }
+    });
+    face.btnClear = &MakeButton(rt, bot, "btnClear", {x(1), 0}, size, art::Pill(art::kCoral),
+                                "CLEAR", art::IconClear());
+    // Dim until a blank is selected (the board lights it up).
+    face.btnClear->GetImage()->color.a = 100;
+    face.btnHint = &MakeButton(rt, bot, "btnHint", {x(2), 0}, size, art::Pill(art::kAccent), "HINT",
+                               art::IconHint());
+    BindGated(*face.btnHint, [](GameFace& f) { f.Hint(); });
+    face.btnHelp = &MakeButton(rt, bot, "btnHelp", {x(3), 0}, size, art::Pill(art::kInkSoft),
+                               "HELP", art::IconHelp());
+    BindGated(*face.btnHelp, [](GameFace& f) { f.ShowCGGuide(); });
+    BindGated(*face.btnMoreCoin, [](GameFace& f) { f.MoreCoin(); });
+}
+
+void BuildAlert(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(600.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasAlert", {w, 560}, &panel);
+    auto& a = panel->AddComponent<Alert>();
+    face.canvasAlert = panel;
+    a.txtTitle = &Label(rt, card, "txtTitle", {0, 210}, {w - 40, 60}, "", 40, art::kInk);
+    a.txtContent = &Label(rt, card, "txtContent", {0, 60}, {w - 80, 180}, "", 32, art::kInkSoft);
+    a.txtContent->wrap = true;
+    a.txtContentFull =
+        &Label(rt, card, "txtContentFull", {0, 40}, {w - 60, 260}, "", 26, art::kInkSoft);
+    a.txtContentFull->wrap = true;
+    a.imgGuide = &Picture(rt, card, "imgGuide", {0, 40}, {300, 200}, art::GuidePicture());
+    a.txtBot = &Label(rt, card, "txtBot", {0, -120}, {w - 60, 40}, "", 24, art::kMuted);
+    a.btnOk = &MakeButton(rt, card, "btnOk", {w * 0.22f, -210}, {w * 0.38f, 84},
+                          art::Pill(art::kAccent), "OK");
+    a.btnClose = &MakeButton(rt, card, "btnClose", {-w * 0.22f, -210}, {w * 0.38f, 84},
+                             art::Pill(art::kCoral), "CLOSE");
+}
+
+void BuildSuccess(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasSS", {w, 620}, &panel);
+    auto& s = panel->AddComponent<Success>();
+    face.canvasSS = panel;
+    s.txtTitle = &Label(rt, card, "txtTitle", {0, 240}, {w - 40, 60}, "", 34, art::kInk);
+    Label(rt, card, "txtWell", {0, 160}, {w - 40, 70}, "WELL DONE !", 54, art::kAccent);
+    Picture(rt, card, "imgCoin", {-60, 70}, {64, 64}, art::IconCoin());
+    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {30, 70}, {140, 64},
+                          "+" + std::to_string(Common::COIN_BONUS), 44, art::kInk, {0.5f, 0.5f},
+                          {HAlign::Left, VAlign::Middle});
+    s.txtContent = &Label(rt, card, "txtContent", {0, -40}, {w - 60, 110}, "", 30, art::kInkSoft);
+    s.txtContent->wrap = true;
+    const float bw = (w - 80) / 3.0f;
+    s.btnHome = &MakeButton(rt, card, "btnHome", {-(bw + 14), -220}, {bw, 90},
+                            art::Pill(art::kInkSoft), "HOME");
+    s.btnNext =
+        &MakeButton(rt, card, "btnNext", {0, -220}, {bw, 90}, art::Pill(art::kAccent), "NEXT");
+    s.btnRate =
+        &MakeButton(rt, card, "btnRate", {bw + 14, -220}, {bw, 90}, art::Pill(art::kGold), "RATE");
+}
+
+void BuildQuoteInfo(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(660.0f, cw - 10);
+    GameObject& card = ModalPanel(rt, canvas, "canvasCG", {w, 820}, &panel);
+    auto& info = panel->AddComponent<CGInfo>();
+    face.canvasCG = panel;
+    Label(rt, card, "txtQuoteMark", {0, 330}, {w - 40, 90}, "\"", 96, art::kAccent);
+    info.txtContent = &Label(rt, card, "txtContent", {0, 70}, {w - 70, 440}, "", 34, art::kInk);
+    info.txtContent->wrap = true;
+    info.txtAuthor = &Label(rt, card, "txtAuthor", {0, -220}, {w - 70, 90}, "", 26, art::kMuted);
+    info.txtAuthor->wrap = true;
+    info.btnOK = &MakeButton(rt, card, "btnOK", {0, -330}, {w * 0.5f, 90}, art::Pill(art::kAccent),
+                             "CONTINUE");
+}
+
+void BuildGuide(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasCG_GuideHandGuesture", {w, 700}, &panel);
+    auto& g = panel->AddComponent<GuideCG>();
+    face.canvasCG_GuideHandGuesture = panel;
+    Label(rt, card, "txtGuideTitle", {0, 290}, {w - 40, 60}, "HOW TO PLAY", 40, art::kInk);
+    Picture(rt, card, "imgHand", {0, 120}, {330, 242}, art::HandGesture());
+    Text& body = Label(rt, card, "txtGuideBody", {0, -100}, {w - 60, 200},
+                       "TOUCH A BLANK TO LIGHT UP EVERY BLANK OF ITS LETTER, THEN PICK A LETTER "
+                       "BELOW. PINCH TO ZOOM, DRAG TO MOVE.",
+                       26, art::kInkSoft);
+    body.wrap = true;
+    g.btnIknow = &MakeButton(rt, card, "btnIknow", {w * 0.22f, -270}, {w * 0.38f, 84},
+                             art::Pill(art::kAccent), "I KNOW");
+    g.btnClose = &MakeButton(rt, card, "btnClose", {-w * 0.22f, -270}, {w * 0.38f, 84},
+                             art::Pill(art::kCoral), "CLOSE");
+}
+
+void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasControl", {w, 760}, &panel);
+    auto& c = panel->AddComponent<Control>();
+    face.canvasControl = panel;
+    Label(rt, card, "txtMenu", {0, 320}, {w - 40, 60}, "MENU", 42, art::kInk);
+    Picture(rt, card, "imgCoin", {-50, 250}, {52, 52}, art::IconCoin());
+    c.txtTotalCoin = &Label(rt, card, "txtTotalCoin", {20, 250}, {160, 56}, "0", 38, art::kInk,
+                            {0.5f, 0.5f}, {HAlign::Left, VAlign::Middle});
+    const float bw = (w - 60) / 2.0f;
+    auto at = [bw](int k) {
+        return Vec2{(k % 2 == 0 ? -1.0f : 1.0f) * (bw * 0.5f + 8),
+                    150.0f - static_cast<float>(k / 2) * 110.0f};
+    };
+    c.btnHint = &MakeButton(rt, card, "btnHint", at(0), {bw, 92}, art::Pill(art::kAccent), "HINT",
+                            art::IconHint());
+    c.btnMoreCoin = &MakeButton(rt, card, "btnMoreCoin", at(1), {bw, 92}, art::Pill(art::kGold),
+                                "MORE COINS", art::IconPlus());
+    c.btnClear = &MakeButton(rt, card, "btnClear", at(2), {bw, 92}, art::Pill(art::kCoral), "CLEAR",
+                             art::IconClear());
+    c.btnReset =
+        &MakeButton(rt, card, "btnReset", at(3), {bw, 92}, art::Pill(art::kInkSoft), "RESTART");
+    c.btnHowToPlay = &MakeButton(rt, card, "btnHowToPlay", at(4), {bw, 92},
+                                 art::Pill(art::kInkSoft), "HOW TO PLAY", art::IconHelp());
+    c.btnHome =
+        &MakeButton(rt, card, "btnHome", at(5), {bw, 92}, art::Pill(art::kInkSoft), "PACKS");
+    c.btnRate = &MakeButton(rt, card, "btnRate", at(6), {bw, 92}, art::Pill(art::kGold), "RATE");
+    c.btnClose =
+        &MakeButton(rt, card, "btnClose", at(7), {bw, 92}, art::Pill(art::kCoral), "CLOSE");
+}
+
+// Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
+void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
+    GameObject& spare = Box(rt, &canvas, "spare", {0, 0}, {10, 10});
+    spare.SetActive(false);
+    face.btnReset = &MakeButton(rt, spare, "btnReset", {}, {80, 80}, art::RoundKey());
+    face.btnHGuide = &MakeButton(rt, spare, "btnHGuide", {}, {80, 80}, art::RoundKey());
+    face.btnNLPDone = &MakeButton(rt, spare, "btnNLPDone", {}, {80, 80}, art::RoundKey());
+    face.txtNLPMaxVal = &Label(rt, spare, "txtNLPMaxVal", {}, {80, 40}, "", 24, art::kInk);
+    face.txtSlideNss = &Label(rt, spare, "txtSlideNss", {}, {80, 40}, "", 24, art::kInk);
+    GameObject& guides = rt.CreateObject("guides");
+    guides.SetActive(false);
+    auto guide = [&rt, &guides](const char* name) -> GameObject* {
+        GameObject& g = rt.CreateObject(name, &guides);
+        g.AddComponent<Sprite>(art::GuidePicture(), 20);
+        return &g;
+    };
+    face.nsGuideImg = guide("nsGuideImg");
+    face.wsGuideImg = guide("wsGuideImg");
+    face.nlpGuideImg = guide("nlpGuideImg");
+    face.nssGuideImg = guide("nssGuideImg");
+}
+
+void BuildGameScene(Runtime& rt) {
+    SoundObject(rt);
+    Backdrop(rt);
+    GameObject& sceneObj = rt.CreateObject("GameScene");
+    auto& scene = sceneObj.AddComponent<GameScene>();
+    sceneObj.AddComponent<Zoom>();
+    BuildBoard(rt, scene);
+
+    GameObject& canvas = rt.CreateObject("canvasGame");
+    canvas.AddComponent<Widget>().fillScreen = true;
+    auto& face = canvas.AddComponent<GameFace>();
+    const float vw = VisibleWidth(rt);
+    const float cw = std::min(vw, kRefWidth) - 12;  // content width, inside the visible screen
+    BuildTopBar(rt, canvas, face, vw);
+    BuildOptionBar(rt, canvas, face, cw);
+    BuildBottomBar(rt, canvas, face, vw, cw);
+    BuildSpares(rt, canvas, face);
+    // Panels last, so they draw over the bars.
+    BuildQuoteInfo(rt, canvas, face, cw);
+    BuildSuccess(rt, canvas, face, cw);
+    BuildGuide(rt, canvas, face, cw);
+    BuildControl(rt, canvas, face, cw);
+    BuildAlert(rt, canvas, face, cw);
+}
+
+}  // namespace
+
+void RegisterGame(Runtime& runtime) {
+    g_runtime = &runtime;
+    if (Preferences* p = runtime.GetServices().preferences) {
+        Common::SetPrefs(p);
+    }
+    runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
+    runtime.RegisterScene("LevelPackScene", BuildPackScene);
+    runtime.RegisterScene("GameScene", BuildGameScene);
+}
+
+Runtime* GameRuntime() {
+    return g_runtime;
+}
+
+}  // namespace qm
