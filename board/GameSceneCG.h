@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Widgets.h"
@@ -18,14 +20,15 @@ class GameSceneCG : public Component, public CGPuzzle {
     static inline Ref<GameSceneCG> Inst;
 
     // Templates of the screen layout (inactive objects; tiles are clones of them).
-    Ref<GameObject> letterTemplate;           // shown tile: a Sprite, a WorldText among children
-    Ref<GameObject> letterFillTemplate;       // blank tile: Sprite with press area, WorldText, TouchToFill
+    Ref<GameObject> letterTemplate;  // shown tile: a Sprite, a WorldText among children
+    Ref<GameObject>
+        letterFillTemplate;  // blank tile: Sprite with press area, WorldText, TouchToFill
     Ref<GameObject> letterFillFocusTemplate;  // only its sprite: the highlighted blank
     Ref<GameObject> letterCipherTemplate;     // cipher letter: a Sprite, a WorldText among children
     Ref<GameObject> optLetterTemplate;        // only its sprite: an empty option button
     Ref<GameObject> optLetterFocusTemplate;   // only its sprite: an option button offering a letter
 
-    std::vector<std::vector<Vec2>> gPosArr;             // tile centres, world units
+    std::vector<std::vector<Vec2>> gPosArr;              // tile centres, world units
     std::vector<std::vector<Vec2>> gCipherLetterPosArr;  // cipher-letter centres, world units
     float gDW = 1;
     float gDH = 1;
@@ -65,10 +68,25 @@ class GameSceneCG : public Component, public CGPuzzle {
 
     // Completion, hints and clearing.
     void CheckFinish();
-    void Done(float _time);       // timed action
+    void Done(float _time);      // timed action
     void ShowHint(float _time);  // timed action
     void ShowACipher(int _i, int _j);
     void ClearLetters();
+
+    // The cell at (_i, _j), or null outside the grid.
+    LetterInfo* GetCell(int _i, int _j);
+    // The board section of the headless state dump.
+    nlohmann::json StateJson() const;
+
+  private:
+    void BindServices();
+    void BuildBoard();
+    void FitRows(const LevelInfo& _levelInfo);
+    void OnOptionClick(int _k);
+    // A hint that found nothing to reveal at the selection: another letter, or the coins back.
+    void RevealRandomOrRefund();
+    GameObject* TileOf(const LetterInfo& _cell) const;
+    bool IsSelected() const { return lastIndex.i >= 0 && lastIndex.j >= 0; }
 };
 
 }  // namespace qm

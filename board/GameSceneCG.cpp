@@ -1,0 +1,756 @@
+// The cryptogram board: layout and tiles, selection and filling, the completion check, hints and
+// clearing, and the board's section of the state dump.
+#include "board/GameSceneCG.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "board/CommonCG.h"
+#include "platform/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/services/Resources.h"
+#include "progress/Common.h"
+#include "progress/GameScene.h"
+#include "puzzle/Letters.h"
+#include "screens/CGInfo.h"
+#include "screens/GameFace.h"
+
+namespace qm {
+
+namespace {
+
+// Row fitting gives up after this many widths (14 to 29 letters a row).
+constexpr int kFitTries = 16;
+
+std::vector<std::string_view> SplitName(std::string_view name) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = name.find('_', start);
+        if (at == std::string_view::npos) {
+            pieces.push_back(name.substr(start));
+            return pieces;
+        }
+        pieces.push_back(name.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::string UpperAscii(std::string s) {
+    for (char& ch : s) {
+        if (ch >= 'a' && ch <= 'z') {
+            ch = static_cast<char>(ch - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
+bool InGroup(const LetterInfo& cell, const std::string& letter) {
+    return (cell.bitInfo == Hide || cell.bitInfo == FilledByPlayer) &&
+           SameLetter(cell.letter, letter);
+}
+
+ImageRef SpriteImageOf(const Ref<GameObject>& tmpl) {
+    if (!tmpl) {
+        return nullptr;
+    }
+    auto* s = tmpl->GetComponent<Sprite>();
+    return s ? s->image : nullptr;
+}
+
+WorldText* LabelOf(GameObject* tile) {
+    return tile ? tile->GetComponentInChildren<WorldText>(true) : nullptr;
+}
+
+}  // namespace
+
+// ---- Lifecycle ----
+
+void GameSceneCG::Awake() {
+    if (!Inst) {
+        Inst = this;
+    } else if (Inst != this) {
+        GetRuntime().Destroy(GetGameObject());
+        return;
+    }
+    BindServices();
+    GetRuntime().AddStateProvider(
+        "board", [this] { return StateJson(); }, &GetGameObject());
+}
+
+void GameSceneCG::Start() {
+    if (Inst != this) {
+        return;
+    }
+    BindServices();
+    BuildBoard();
+}
+
+void GameSceneCG::BindServices() {
+    Services& s = GetRuntime().GetServices();
+    random = s.random;
+    TextResources* res = s.resources;
+    loadText = [res](const std::string& path) -> std::optional<std::string> {
+        if (!res) {
+            return std::nullopt;
+        }
+        return res->Load(path);
+    };
+    debugLog = [](const std::string& line) { Log::Info(line); };
+}
+
+// ---- Construction and layout ----
+
+void GameSceneCG::BuildBoard() {
+    GameFace* face = GameFace::Inst.Get();
+    GameObject* optFrame = face ? face->optFrame.Get() : nullptr;
+    float optY = 0;
+    if (optFrame) {
+        optFrame->SetActive(true);
+        btnOptLst.clear();
+        for (std::size_t k = 0; k < optFrame->ChildCount(); ++k) {
+            if (auto* b = optFrame->Child(k)->GetComponent<Button>()) {
+                btnOptLst.emplace_back(b);
+            }
+        }
+        if (auto* w = optFrame->GetComponent<Widget>()) {
+            optY = w->ScreenPosition().y;
+        }
+    } else {
+        Log::Info("Board: the game frame has no option bar");
+    }
+    if (static_cast<int>(btnOptLst.size()) < MAX_OPT) {
+        Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
+                  " buttons, fewer than " + std::to_string(MAX_OPT));
+    }
+    const float bottom = optY + GetRuntime().UiScale() * 90.0f;
+
+    const int level = GetCurrLevel();
+    cipherAlphabet = MakeCipherAlphabet(alphabet);
+    const std::string path =
+        Common::GetString(Common::KEY_CURR_DATA_DIR).value_or("") + std::to_string(level);
+    letterInfoLst.clear();
+    std::optional<LevelInfo> info = GetLevelInfo(path);
+    if (info) {
+        qouteContentStr = info->content;
+        authorAndTopicStr = "@author: " + info->author + "; Topic: " + info->topic;
+        Log::Info(qouteContentStr);
+        TopY = Common::GetTopYExtraInGame(54, static_cast<float>(GetRuntime().ScreenHeight()));
+        BotY = bottom;
+        FitRows(*info);
+    } else {
+        // The reader has said why; the board stays empty and the frame keeps working.
+        MAX_ROW = 0;
+        gPosArr.clear();
+        gCipherLetterPosArr.clear();
+    }
+
+    const float width = gDW * CommonCG::L_SCALE;
+    const std::size_t rows = RowsToVisit();
+    for (std::size_t r = 0; r < rows; ++r) {
+        auto& row = letterInfoLst[r];
+        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
+            LetterInfo& cell = row[c];
+            if (cell.bitInfo == Show) {
+                if (letterTemplate) {
+                    cell.inst =
+                        InstGO(*letterTemplate, gPosArr[r][c], cell.letter, width, CommonCG::ZORDER)
+                            .Id();
+                }
+            } else if (cell.letter != " ") {
+                if (!letterFillTemplate || !letterCipherTemplate) {
+                    continue;
+                }
+                GameObject& tile =
+                    InstGO(*letterFillTemplate, gPosArr[r][c], "", width, CommonCG::ZORDER);
+                InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c], cell.cipherLetter, width,
+                       CommonCG::ZORDER);
+                tile.SetName("letter_" + std::to_string(r) + "_" + std::to_string(c));
+                cell.inst = tile.Id();
+            }
+        }
+    }
+
+    Ref<GameSceneCG> self(this);
+    for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
+        if (Button* b = btnOptLst[k].Get()) {
+            b->AddListener([self, k] {
+                if (self) {
+                    self->OnOptionClick(static_cast<int>(k));
+                }
+            });
+        }
+    }
+    UpdateCipherCount(CountUnFilled());
+}
+
+void GameSceneCG::FitRows(const LevelInfo& _levelInfo) {
+    const auto* tileSprite = letterTemplate ? letterTemplate->GetComponent<Sprite>() : nullptr;
+    const Vec2 tilePx = tileSprite ? tileSprite->PixelSize() : Vec2{1, 1};
+    const float aspect = tilePx.x > 0 ? tilePx.y / tilePx.x : 1.0f;
+    const float yTop = TopY;
+    const float bottom = BotY;
+
+    bool fitted = false;
+    for (int t = 0; t < kFitTries; ++t) {
+        letterInfoLst.clear();
+        GetLetterInfo(letterInfoLst, _levelInfo, MAX_ROW, MAX_COL);
+        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, 2, letterInfoLst);
+        const float excess = gDH * static_cast<float>(MAX_ROW * 2) - (yTop - bottom);
+        if (excess < 0) {
+            ShiftDown(gPosArr, MAX_ROW, MAX_COL, std::fabs(excess * 0.5f));
+            fitted = true;
+            break;
+        }
+        MAX_COL = MAX_COL + 1;
+        letterInfoLst.clear();
+    }
+    if (!fitted) {
+        Log::Info("Break. Abnormal at counting row !");
+        // Better a board that runs past the option bar than an empty one: show the widest try.
+        MAX_COL = MAX_COL - 1;
+        GetLetterInfo(letterInfoLst, _levelInfo, MAX_ROW, MAX_COL);
+        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, 2, letterInfoLst);
+    }
+    Log::Info(std::to_string(MAX_ROW) + "," + std::to_string(MAX_COL));
+
+    const auto* cipherSprite =
+        letterCipherTemplate ? letterCipherTemplate->GetComponent<Sprite>() : nullptr;
+    const Vec2 cipherPx = cipherSprite ? cipherSprite->PixelSize() : Vec2{1, 1};
+    const float ac = cipherPx.x > 0 ? cipherPx.y / cipherPx.x : 1.0f;
+    const Camera& cam = GetRuntime().MainCamera();
+    const float drop = gDH * 0.5f + ac * gDW * 0.6f;
+    gCipherLetterPosArr.assign(static_cast<std::size_t>(std::max(MAX_ROW, 0)),
+                               std::vector<Vec2>(static_cast<std::size_t>(std::max(MAX_COL, 0))));
+    for (std::size_t r = 0; r < gCipherLetterPosArr.size() && r < gPosArr.size(); ++r) {
+        for (std::size_t c = 0; c < gCipherLetterPosArr[r].size() && c < gPosArr[r].size(); ++c) {
+            const Vec2 s = cam.WorldToScreen({gPosArr[r][c].x, gPosArr[r][c].y, 0});
+            const Vec3 w = cam.ScreenToWorld({s.x, s.y - drop}, 0);
+            gCipherLetterPosArr[r][c] = {w.x, w.y};
+        }
+    }
+}
+
+std::vector<std::vector<Vec2>> GameSceneCG::GetPos(int numRow, int numCol, float& dw, float& dh,
+                                                   float _h, float _yTop, float _underGap,
+                                                   const LetterGrid& _letterInfoLst) {
+    std::vector<std::vector<Vec2>> out;
+    if (numRow <= 0 || numCol <= 0) {
+        return out;
+    }
+    const Camera& cam = GetRuntime().MainCamera();
+    const float w = static_cast<float>(GetRuntime().ScreenWidth());
+    dw = w * 0.96f / static_cast<float>(numCol);
+    dh = dw * _h;
+    const float left = (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
+    float y = _yTop;
+    out.assign(static_cast<std::size_t>(numRow),
+               std::vector<Vec2>(static_cast<std::size_t>(numCol)));
+    for (int r = 0; r < numRow; ++r) {
+        const std::size_t ru = static_cast<std::size_t>(r);
+        const int cells =
+            ru < _letterInfoLst.size() ? static_cast<int>(_letterInfoLst[ru].size()) : 0;
+        float x = left + dw * (static_cast<float>(numCol - cells) * 0.5f);
+        for (int c = 0; c < numCol; ++c) {
+            x = x + dw;
+            const Vec3 p = cam.ScreenToWorld({x, y}, 0);
+            out[ru][static_cast<std::size_t>(c)] = {p.x, p.y};
+        }
+        y = y - dw * _h * _underGap;
+    }
+    return out;
+}
+
+void GameSceneCG::ShiftDown(std::vector<std::vector<Vec2>>& _posArr, int _maxRow, int _maxCol,
+                            float _dis) {
+    const Camera& cam = GetRuntime().MainCamera();
+    for (int r = 0; r < _maxRow && static_cast<std::size_t>(r) < _posArr.size(); ++r) {
+        auto& row = _posArr[static_cast<std::size_t>(r)];
+        for (int c = 0; c < _maxCol && static_cast<std::size_t>(c) < row.size(); ++c) {
+            Vec2& p = row[static_cast<std::size_t>(c)];
+            const Vec2 s = cam.WorldToScreen({p.x, p.y, 0});
+            const Vec3 w = cam.ScreenToWorld({s.x, s.y - _dis}, 0);
+            p = {w.x, w.y};
+        }
+    }
+}
+
+GameObject& GameSceneCG::InstGO(const GameObject& _go, Vec2 pos, const std::string& _str, float dw,
+                                int zorder) {
+    GameObject& copy = GetRuntime().Instantiate(_go, {pos.x, pos.y, 0}, nullptr);
+    // Templates wait inactive in the layout; their copies are live tiles.
+    copy.SetActive(true);
+    if (auto* sprite = copy.GetComponent<Sprite>()) {
+        const float px = sprite->PixelSize().x;
+        if (px > 0) {
+            copy.SetLocalScale(dw / px);
+        }
+        sprite->sortOrder = zorder;
+    }
+    if (auto* label = copy.GetComponentInChildren<WorldText>(true)) {
+        label->text = _str;
+        // Sprites and world text share one sort order: keep the letter above its own tile.
+        label->sortOrder = std::max(label->sortOrder, zorder + 1);
+    }
+    return copy;
+}
+
+void GameSceneCG::UpdateCipherCount(int _count) {
+    if (GameFace::Inst && GameFace::Inst->txtCount) {
+        GameFace::Inst->txtCount->text = std::to_string(_count);
+    }
+}
+
+int GameSceneCG::GetCurrLevel() const {
+    int game = 0;
+    int pack = 0;
+    int level = 0;
+    if (GameScene::Inst) {
+        game = GameScene::Inst->GetCurrGameId();
+        pack = GameScene::Inst->GetCurrPack();
+        level = GameScene::Inst->GetCurrLevel();
+    } else {
+        game = Common::GetInt(Common::KEY_CURRENT_GAME_ID);
+        pack = Common::GetInt(Common::KEY_CURRENT_PACK);
+        level = Common::GetCurrLevel(game, pack);
+    }
+    int count = Common::maxLevels[0][0];
+    if (game >= 0 && static_cast<std::size_t>(game) < Common::maxLevels.size() && pack >= 0 &&
+        static_cast<std::size_t>(pack) < Common::maxLevels[0].size()) {
+        count = Common::maxLevels[static_cast<std::size_t>(game)][static_cast<std::size_t>(pack)];
+    }
+    const int clamped = std::clamp(level, 0, count - 1);
+    if (clamped != level) {
+        Log::Info("Board: stored level " + std::to_string(level) + " is outside the pack, level " +
+                  std::to_string(clamped) + " is played");
+    }
+    return clamped;
+}
+
+LetterInfo* GameSceneCG::GetCell(int _i, int _j) {
+    if (_i < 0 || _j < 0 || static_cast<std::size_t>(_i) >= letterInfoLst.size()) {
+        return nullptr;
+    }
+    auto& row = letterInfoLst[static_cast<std::size_t>(_i)];
+    if (static_cast<std::size_t>(_j) >= row.size()) {
+        return nullptr;
+    }
+    return &row[static_cast<std::size_t>(_j)];
+}
+
+GameObject* GameSceneCG::TileOf(const LetterInfo& _cell) const {
+    return _cell.inst ? GetRuntime().FindById(_cell.inst) : nullptr;
+}
+
+// ---- Filling ----
+
+void GameSceneCG::StartToFill(GameObject& _go) {
+    const auto pieces = SplitName(_go.Name());
+    if (pieces.size() < 3) {
+        return;
+    }
+    const auto i = ParseInt(pieces[1]);
+    const auto j = ParseInt(pieces[2]);
+    LetterInfo* cell = (i && j) ? GetCell(*i, *j) : nullptr;
+    if (!cell || (cell->bitInfo != Hide && cell->bitInfo != FilledByPlayer)) {
+        return;
+    }
+    Log::Info("letter : " + cell->letter);
+    if (!IsSelected()) {
+        lastIndex = {*i, *j};
+        HighlightFillLetter(*i, *j, true);
+        ShowOptLetter(*i, *j, true);
+        HLClearBtn();
+    } else if (lastIndex.i == *i && lastIndex.j == *j) {
+        HighlightFillLetter(*i, *j, false);
+        ShowOptLetter(*i, *j, false);
+        lastIndex = {-1, -1};
+        BlurClearBtn();
+    } else {
+        HighlightFillLetter(lastIndex.i, lastIndex.j, false);
+        HighlightFillLetter(*i, *j, true);
+        ShowOptLetter(*i, *j, true);
+        lastIndex = {*i, *j};
+        HLClearBtn();
+    }
+}
+
+void GameSceneCG::OnOptionClick(int _k) {
+    if (!IsSelected()) {
+        return;
+    }
+    Common::PlayClick();
+    if (_k < 0 || static_cast<std::size_t>(_k) >= btnOptLst.size() || !btnOptLst[_k]) {
+        return;
+    }
+    GameObject& go = btnOptLst[static_cast<std::size_t>(_k)]->GetGameObject();
+    Log::Info(go.Name());
+    YourChoice(go);
+}
+
+void GameSceneCG::YourChoice(GameObject& _go) {
+    if (!GameScene::Inst || !GameScene::Inst->touchAllowed) {
+        return;
+    }
+    if (!IsSelected()) {
+        BlurClearBtn();
+        return;
+    }
+    const auto pieces = SplitName(_go.Name());
+    const std::string chosen = pieces.size() > 1 ? std::string(pieces[1]) : std::string();
+    const LetterInfo* sel = GetCell(lastIndex.i, lastIndex.j);
+    if (chosen.empty() || !sel) {
+        // An object that names no letter fills nothing.
+        return;
+    }
+    GameScene::Inst->touchAllowed = false;
+    const std::string letter = sel->letter;
+    const std::size_t rows = RowsToVisit();
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (auto& cell : letterInfoLst[r]) {
+            if (!InGroup(cell, letter)) {
+                continue;
+            }
+            cell.bitInfo = FilledByPlayer;
+            cell.fillingLetter = chosen;
+            if (GameObject* tile = TileOf(cell)) {
+                if (auto* label = LabelOf(tile)) {
+                    label->text = chosen;
+                }
+                if (letterTemplate) {
+                    ChangeSprite(*tile, *letterTemplate);
+                }
+            }
+        }
+    }
+    for (auto& b : btnOptLst) {
+        if (!b) {
+            continue;
+        }
+        if (auto* t = b->GetGameObject().GetComponentInChildren<Text>(true)) {
+            t->text = "";
+        }
+        if (optLetterTemplate) {
+            ChangeImg(b->GetGameObject(), *optLetterTemplate);
+        }
+    }
+    lastIndex = {-1, -1};
+    CheckFinish();
+    BlurClearBtn();
+}
+
+void GameSceneCG::HighlightFillLetter(int _i, int _j, bool _isOn) {
+    const LetterInfo* at = GetCell(_i, _j);
+    if (!at) {
+        return;
+    }
+    const std::string letter = at->letter;
+    const std::size_t rows = RowsToVisit();
+    for (std::size_t r = 0; r < rows; ++r) {
+        auto& row = letterInfoLst[r];
+        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
+            const LetterInfo& cell = row[c];
+            GameObject* tile = InGroup(cell, letter) ? TileOf(cell) : nullptr;
+            if (!tile) {
+                continue;
+            }
+            const Ref<GameObject>& look = _isOn                        ? letterFillFocusTemplate
+                                          : cell.fillingLetter.empty() ? letterFillTemplate
+                                                                       : letterTemplate;
+            if (look) {
+                ChangeSprite(*tile, *look);
+            }
+        }
+    }
+}
+
+void GameSceneCG::ShowOptLetter(int _i, int _j, bool _toFill) {
+    const LetterInfo* cell = GetCell(_i, _j);
+    const std::vector<std::string>* options = (cell && cell->optLst) ? cell->optLst.get() : nullptr;
+    for (int k = 0; k < MAX_OPT && static_cast<std::size_t>(k) < btnOptLst.size(); ++k) {
+        Button* b = btnOptLst[static_cast<std::size_t>(k)].Get();
+        if (!b) {
+            continue;
+        }
+        GameObject& go = b->GetGameObject();
+        Text* label = go.GetComponentInChildren<Text>(true);
+        if (_toFill && options && static_cast<std::size_t>(k) < options->size()) {
+            const std::string& opt = (*options)[static_cast<std::size_t>(k)];
+            if (label) {
+                label->text = UpperAscii(opt);
+            }
+            go.SetName("letter_" + opt);
+            if (optLetterFocusTemplate) {
+                ChangeImg(go, *optLetterFocusTemplate);
+            }
+        } else {
+            if (label) {
+                label->text = "";
+            }
+            if (optLetterTemplate) {
+                ChangeImg(go, *optLetterTemplate);
+            }
+        }
+    }
+}
+
+void GameSceneCG::HLClearBtn() {
+    if (GameFace::Inst) {
+        GameFace::Inst->SetBtnClearAlphaVal(255);
+    }
+}
+
+void GameSceneCG::BlurClearBtn() {
+    if (GameFace::Inst) {
+        GameFace::Inst->SetBtnClearAlphaVal(100);
+    }
+}
+
+void GameSceneCG::ChangeSprite(GameObject& _srcGo, const GameObject& _desGo) {
+    auto* src = _srcGo.GetComponent<Sprite>();
+    auto* des = _desGo.GetComponent<Sprite>();
+    if (src && des) {
+        src->image = des->image;
+    }
+}
+
+void GameSceneCG::ChangeImg(GameObject& _srcGo, const GameObject& _desGo) {
+    auto* img = _srcGo.GetComponentInChildren<Image>(true);
+    auto* des = _desGo.GetComponent<Sprite>();
+    if (img && des) {
+        img->sprite = des->image;
+    }
+}
+
+// ---- Completion, hints and clearing ----
+
+void GameSceneCG::CheckFinish() {
+    const int n = CountUnFilled();
+    if (n > 0 && GameScene::Inst) {
+        GameScene::Inst->touchAllowed = true;
+    }
+    if (n == 0) {
+        Log::Info("All filled.");
+        if (IsAllRight()) {
+            if (GameScene::Inst) {
+                GameScene::Inst->touchAllowed = false;
+            }
+            Log::Info("Done.");
+            if (GameFace::Inst && GameFace::Inst->optFrame) {
+                GameFace::Inst->optFrame->SetActive(false);
+            }
+            Done(3);
+        } else {
+            const int w = CountFilledWrong();
+            const std::string text =
+                w == 1 ? std::string("There is 1 letter filled wrong !")
+                       : "There are " + std::to_string(w) + " letters filled wrong !";
+            if (GameFace::Inst) {
+                GameFace::Inst->ShowCGAlert("Sorry !", text);
+            }
+        }
+    }
+    UpdateCipherCount(n);
+}
+
+void GameSceneCG::Done(float _time) {
+    After(
+        _time,
+        [this] {
+            GameFace* face = GameFace::Inst.Get();
+            GameObject* panel = face ? face->canvasCG.Get() : nullptr;
+            if (!panel) {
+                return;
+            }
+            if (auto* info = panel->GetComponent<CGInfo>()) {
+                if (info->txtContent) {
+                    info->txtContent->text = qouteContentStr;
+                }
+                if (info->txtAuthor) {
+                    info->txtAuthor->text = authorAndTopicStr;
+                }
+            }
+            panel->SetActive(true);
+        },
+        "Done");
+}
+
+void GameSceneCG::ShowHint(float _time) {
+    After(
+        _time,
+        [this] {
+            if (!IsSelected()) {
+                RevealRandomOrRefund();
+            } else {
+                const INDEX sel = lastIndex;
+                const LetterInfo* cell = GetCell(sel.i, sel.j);
+                bool hidden = false;
+                const std::size_t rows = RowsToVisit();
+                for (std::size_t r = 0; r < rows && cell && !hidden; ++r) {
+                    for (const auto& c : letterInfoLst[r]) {
+                        hidden =
+                            hidden || (c.bitInfo == Hide && SameLetter(c.letter, cell->letter));
+                    }
+                }
+                // Back to normal looks first: the reveal turns only hidden cells.
+                HighlightFillLetter(sel.i, sel.j, false);
+                if (hidden) {
+                    ShowACipher(sel.i, sel.j);
+                } else {
+                    RevealRandomOrRefund();
+                }
+                ShowOptLetter(sel.i, sel.j, false);
+                lastIndex = {-1, -1};
+            }
+            const bool solved = CountUnFilled() == 0 && IsAllRight();
+            if (!solved && GameScene::Inst) {
+                GameScene::Inst->touchAllowed = true;
+            }
+        },
+        "ShowHint");
+}
+
+void GameSceneCG::RevealRandomOrRefund() {
+    const std::vector<INDEX> unfilled = GetLstOfUnFilled();
+    if (!unfilled.empty()) {
+        const int k = Draw(0, static_cast<int>(unfilled.size()));
+        const INDEX at = unfilled[static_cast<std::size_t>(k)];
+        ShowACipher(at.i, at.j);
+        return;
+    }
+    // Nothing left to reveal: the hint was paid for, so the coins go back.
+    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
+                          Common::GetInt(Common::KEY_TOTAL_COIN) + Common::COIN_PER_HINT);
+    Log::Info("Board: nothing to reveal, hint coins returned");
+    if (GameScene::Inst) {
+        GameScene::Inst->TotalCoinUpdate();
+    }
+}
+
+void GameSceneCG::ShowACipher(int _i, int _j) {
+    const LetterInfo* at = GetCell(_i, _j);
+    if (!at) {
+        return;
+    }
+    const std::string letter = at->letter;
+    const std::size_t rows = RowsToVisit();
+    for (std::size_t r = 0; r < rows; ++r) {
+        auto& row = letterInfoLst[r];
+        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
+            LetterInfo& cell = row[c];
+            if (cell.bitInfo != Hide || !SameLetter(cell.letter, letter)) {
+                continue;
+            }
+            if (GameObject* tile = TileOf(cell)) {
+                if (auto* label = LabelOf(tile)) {
+                    label->text = letter;
+                    label->color = CommonCG::hintColor;
+                }
+                if (letterTemplate) {
+                    ChangeSprite(*tile, *letterTemplate);
+                }
+            }
+            cell.bitInfo = RevealedByHint;
+        }
+    }
+    CheckFinish();
+}
+
+void GameSceneCG::ClearLetters() {
+    const LetterInfo* sel = GetCell(lastIndex.i, lastIndex.j);
+    if (!IsSelected() || !sel) {
+        return;
+    }
+    const std::string letter = sel->letter;
+    bool changed = false;
+    const std::size_t rows = RowsToVisit();
+    for (std::size_t r = 0; r < rows; ++r) {
+        auto& row = letterInfoLst[r];
+        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
+            LetterInfo& cell = row[c];
+            if (cell.bitInfo != FilledByPlayer || !SameLetter(cell.letter, letter)) {
+                continue;
+            }
+            if (GameObject* tile = TileOf(cell)) {
+                if (auto* label = LabelOf(tile)) {
+                    label->text = "";
+                }
+                if (letterFillTemplate) {
+                    ChangeSprite(*tile, *letterFillTemplate);
+                }
+            }
+            cell.fillingLetter = "";
+            cell.bitInfo = Hide;
+            changed = true;
+        }
+    }
+    if (!changed) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            for (const auto& cell : letterInfoLst[r]) {
+                GameObject* tile = (cell.bitInfo == Hide && SameLetter(cell.letter, letter))
+                                       ? TileOf(cell)
+                                       : nullptr;
+                if (tile && letterFillTemplate) {
+                    ChangeSprite(*tile, *letterFillTemplate);
+                }
+            }
+        }
+    }
+    ShowOptLetter(lastIndex.i, lastIndex.j, false);
+    lastIndex = {-1, -1};
+    UpdateCipherCount(CountUnFilled());
+}
+
+// ---- State dump ----
+
+nlohmann::json GameSceneCG::StateJson() const {
+    const ImageRef letterImg = SpriteImageOf(letterTemplate);
+    const ImageRef blankImg = SpriteImageOf(letterFillTemplate);
+    const ImageRef focusImg = SpriteImageOf(letterFillFocusTemplate);
+    nlohmann::json cells = nlohmann::json::array();
+    for (const auto& row : letterInfoLst) {
+        for (const LetterInfo& cell : row) {
+            nlohmann::json j{{"row", cell.i},
+                             {"column", cell.j},
+                             {"letter", cell.letter},
+                             {"cipherLetter", cell.cipherLetter},
+                             {"fillingLetter", cell.fillingLetter},
+                             {"bitInfo", cell.bitInfo}};
+            if (GameObject* tile = TileOf(cell)) {
+                j["tile"] = tile->Name();
+                if (auto* label = LabelOf(tile)) {
+                    j["label"] = label->text;
+                    j["labelColor"] = {label->color.r, label->color.g, label->color.b,
+                                       label->color.a};
+                }
+                const auto* s = tile->GetComponent<Sprite>();
+                const ImageRef img = s ? s->image : nullptr;
+                j["look"] = !img               ? ""
+                            : img == focusImg  ? "focus"
+                            : img == blankImg  ? "blank"
+                            : img == letterImg ? "letter"
+                                               : "other";
+            }
+            cells.push_back(std::move(j));
+        }
+    }
+    return {{"maxRow", MAX_ROW},
+            {"maxCol", MAX_COL},
+            {"selected", {lastIndex.i, lastIndex.j}},
+            {"unfilled", CountUnFilled()},
+            {"cells", std::move(cells)}};
+}
+
+}  // namespace qm
