@@ -17,6 +17,7 @@ var QM = {
   lastState: '{}',
   firstDrawAt: 0,
   frameTimes: [],
+  frameCount: 0,
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
@@ -114,6 +115,7 @@ var QM = {
     var started = performance.now();
     var ret = Module.ccall('qm_web_frame', 'number', ['number'], [started / 1000], { async: true });
     Promise.resolve(ret).then(function (wait) {
+      QM.frameCount++;
       QM.frameTimes.push(performance.now() - started);
       if (QM.frameTimes.length > 600) QM.frameTimes.shift();
       QM.inFrame = false;
@@ -316,7 +318,8 @@ var QM = {
     };
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
     window.qmTimings = function () {
-      return { firstDrawMs: QM.firstDrawAt, frameTimes: QM.frameTimes.slice() };
+      return { firstDrawMs: QM.firstDrawAt, frames: QM.frameCount, frameTimes: QM.frameTimes.slice(),
+               wasmBytes: HEAPU8.length };
     };
     QM.fetchPacks();
     QM.wake();

@@ -1,0 +1,150 @@
+// The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch and key clicks.
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Widgets.h"
+#include "platform/web/WebInput.h"
+
+namespace qm {
+namespace {
+
+using Phase = WebInput::Phase;
+
+struct Rig {
+    Runtime rt{750, 1334};
+    WebInput in{rt};
+    Rig() {
+        in.SetViewport(390, 844, 3);
+        rt.GetInput().SetMultiTouchEnabled(true);
+        rt.RunOneFrame(1.0 / 60);
+    }
+    void Frame() { rt.RunOneFrame(1.0 / 60); }
+};
+
+TEST(WebInput, CssPointsBecomeDevicePixelsFromTheBottomLeft) {
+    Rig r;
+    EXPECT_EQ(r.rt.ScreenWidth(), 1170);
+    EXPECT_EQ(r.rt.ScreenHeight(), 2532);
+    struct Case {
+        float x, y;
+        Vec2 want;
+    } cases[] = {{0, 0, {0, 2532}}, {390, 844, {1170, 0}}, {100.5f, 200, {301.5f, 1932}}};
+    for (const auto& c : cases) {
+        Vec2 p = r.in.ToScreen(c.x, c.y);
+        EXPECT_FLOAT_EQ(p.x, c.want.x);
+        EXPECT_FLOAT_EQ(p.y, c.want.y);
+    }
+    r.in.Mouse(Phase::Down, 10, 20);
+    r.Frame();
+    EXPECT_TRUE(r.rt.GetInput().PointerDown());
+    EXPECT_FLOAT_EQ(r.rt.GetInput().PointerPosition().y, 2532 - 60);
+    ASSERT_EQ(r.rt.GetInput().TouchCount(), 1);
+    EXPECT_EQ(r.rt.GetInput().GetTouch(0).fingerId, kMouseFinger);
+}
+
+TEST(WebInput, BrowserTouchIdsBecomeSmallFingerIdsReusedAfterLift) {
+    Rig r;
+    r.in.Touch(Phase::Down, 917364, 100, 100);
+    r.in.Touch(Phase::Down, 55, 200, 100);
+    r.Frame();
+    const Input& in = r.rt.GetInput();
+    ASSERT_EQ(in.TouchCount(), 2);
+    EXPECT_EQ(in.GetTouch(0).fingerId, 0);
+    EXPECT_EQ(in.GetTouch(1).fingerId, 1);
+    r.in.Touch(Phase::Up, 917364, 100, 100);
+    r.in.Touch(Phase::Move, 55, 210, 100);
+    r.Frame();
+    r.Frame();
+    r.in.Touch(Phase::Down, 4, 50, 50);  // takes the freed id 0, not 2
+    r.Frame();
+    ASSERT_EQ(in.TouchCount(), 2);
+    EXPECT_EQ(in.GetTouch(1).fingerId, 0);
+    // A contact that began outside the canvas is ignored.
+    r.in.Touch(Phase::Move, 999, 1, 1);
+    r.in.Touch(Phase::Up, 999, 1, 1);
+    r.Frame();
+    EXPECT_EQ(in.TouchCount(), 2);
+}
+
+TEST(WebInput, CtrlWheelPinchesAroundThePointerPlainWheelDoesNothing) {
+    Rig r;
+    r.in.Wheel(195, 400, 120, false);
+    r.Frame();
+    EXPECT_EQ(r.rt.GetInput().TouchCount(), 0);
+    EXPECT_EQ(r.rt.GetInput().Wheel().y, 0);
+
+    struct Case {
+        float deltaY;
+        bool apart;
+    } cases[] = {{-100, true}, {100, false}, {-3.5f, true}};  // the last: a trackpad pinch
+    for (const auto& c : cases) {
+        r.in.Wheel(195, 400, c.deltaY, true);
+        r.Frame();
+        const Input& in = r.rt.GetInput();
+        ASSERT_EQ(in.TouchCount(), 2) << c.deltaY;
+        const Touch& a = in.GetTouch(0);
+        const Touch& b = in.GetTouch(1);
+        EXPECT_EQ(a.phase, TouchPhase::Moved);
+        float now = (a.position - b.position).Length();
+        float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
+        EXPECT_EQ(now > before, c.apart) << c.deltaY;
+        Vec2 mid = (a.position + b.position) * 0.5f;
+        EXPECT_NEAR(mid.x, 585, 1e-3);
+        EXPECT_NEAR(mid.y, 2532 - 1200, 1e-3);
+        r.Frame();
+    }
+}
+
+struct KeyRig : Rig {
+    int clickedA = 0, clickedB = 0, clickedBack = 0;
+    GameObject& MakeButton(const char* name, GameObject* parent, Vec2 pos, int* counter) {
+        GameObject& o = rt.CreateObject(name, parent);
+        o.AddComponent<Widget>(pos, Vec2{80, 80});
+        o.AddComponent<Image>(MakeBoxImage("b", 80, 80, {255, 255, 255, 255}));
+        o.AddComponent<Button>().AddListener([counter] { ++*counter; });
+        return o;
+    }
+    KeyRig() {
+        GameObject& bar = rt.CreateObject("optFrame");
+        bar.AddComponent<Widget>(Vec2{0, 100}, Vec2{750, 100}, Vec2{0.5f, 0});
+        MakeButton("letter_a", &bar, {-100, 0}, &clickedA);
+        MakeButton("letter_b", &bar, {100, 0}, &clickedB).SetActive(false);
+        MakeButton("btnBack", nullptr, {-300, 600}, &clickedBack);
+        Frame();
+    }
+    void Press(const char* key, unsigned mods = 0, bool handled = true) {
+        EXPECT_EQ(in.Key(key, mods), handled) << key;
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+    }
+};
+
+TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBack) {
+    KeyRig r;
+    r.Press("a");
+    EXPECT_EQ(r.clickedA, 1);
+    r.Press("A");
+    EXPECT_EQ(r.clickedA, 2);
+    r.Press("b");  // not offered: the key reaches the game, nothing is clicked
+    EXPECT_EQ(r.clickedB, 0);
+    r.Press("Escape");
+    EXPECT_EQ(r.clickedBack, 1);
+    r.Press("a", kModCtrl, false);  // the browser's shortcut, not a letter
+    r.Press("Tab", 0, false);
+    EXPECT_EQ(r.clickedA, 2);
+}
+
+TEST(WebInput, KeysReachTheGameAsKeyPresses) {
+    KeyRig r;
+    EXPECT_TRUE(r.in.Key("q", kModShift));
+    EXPECT_TRUE(r.in.Key("Enter", 0));
+    r.Frame();
+    const auto& keys = r.rt.GetInput().Keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].ch, U'q');
+    EXPECT_EQ(keys[0].modifiers, kModShift);
+    EXPECT_EQ(keys[1].key, KeyCode::Enter);
+}
+
+}  // namespace
+}  // namespace qm

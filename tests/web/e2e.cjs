@@ -1,0 +1,245 @@
+// The web build end to end: Debian's Chromium, headless, as a phone held upright, driven with
+// touch events through Playwright. Plays the demo scene until the game's scenes are installed.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const url = process.env.QM_URL;
+const out = process.env.QM_ARTIFACTS;
+const chromiumPath = process.env.QM_CHROMIUM;
+fs.mkdirSync(out, { recursive: true });
+
+let failures = 0, passes = 0;
+function check(ok, what) {
+  if (ok) { passes++; console.log('ok: ' + what); } else { failures++; console.log('FAILED: ' + what); }
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Screen pixels (bottom-left, y up) of an object, from the state dump.
+function screenOf(state, obj) {
+  if (obj.widget) return { x: obj.pos[0], y: obj.pos[1] };
+  const cam = state.camera, H = state.screen.height, W = state.screen.width;
+  const ppu = H / (2 * cam.size);
+  return { x: (obj.pos[0] - cam.pos[0]) * ppu + W / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + H / 2 };
+}
+
+async function main() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
+  page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const figures = {};
+
+  const state = () => page.evaluate(() => (window.qmState ? window.qmState() : null));
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const css = (s, p) => ({ x: p.x / ratio, y: (s.screen.height - p.y) / ratio });
+  async function waitFor(pred, what, ms = 20000) {
+    const end = Date.now() + ms;
+    let s;
+    while (Date.now() < end) {
+      s = await state();
+      if (s && pred(s)) { check(true, what); return s; }
+      await sleep(50);
+    }
+    check(false, what + ' (timed out; scene ' + (s && s.scene) + ')');
+    return null;
+  }
+  const find = (s, pred) => s.objects.find(pred);
+  async function tapObject(s, obj) {
+    const p = css(s, screenOf(s, obj));
+    await page.touchscreen.tap(p.x, p.y);
+  }
+  async function shot(name) { await page.screenshot({ path: path.join(out, name + '.png') }); }
+  // Closes whatever panel holds the board's touch gate shut (first-play guide, alerts).
+  async function openGate() {
+    for (let i = 0; i < 10; i++) {
+      const s = await state();
+      if (s.touchAllowed !== false) return s;
+      const btn = find(s, (o) => o.button && /(btnIknow|btnClose|btnOk|btnOK)$/.test(o.name));
+      if (btn) await tapObject(s, btn);
+      await sleep(400);
+    }
+    return state();
+  }
+  // CDP touch points in CSS pixels.
+  const touch = (type, pts) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: pts.map((p, i) => ({ x: p.x, y: p.y, id: i + 1, radiusX: 2, radiusY: 2, force: 1 })),
+  });
+  async function pinch(c, d1, d2, steps) {
+    const at = (d) => [{ x: c.x - d / 2, y: c.y }, { x: c.x + d / 2, y: c.y }];
+    await touch('touchStart', at(d1));
+    await sleep(40);
+    for (let i = 1; i <= steps; i++) {
+      await touch('touchMove', at(d1 + (d2 - d1) * i / steps));
+      await sleep(20);
+    }
+    await touch('touchEnd', []);
+    await sleep(100);
+  }
+
+  const t0 = Date.now();
+  await page.goto(url);
+  let s = await waitFor((x) => x && x.scene !== '', 'the game boots');
+  if (!s) throw new Error('no scene');
+  const game = s.scene !== 'Demo';
+  console.log('mode: ' + (game ? 'game' : 'demo scene'));
+
+  if (!game) {
+    await shot('demo');
+    const tile = find(s, (o) => o.name === 'tile_0');
+    await tapObject(s, tile);
+    s = await waitFor((x) => x.demo && x.demo.presses === 1, 'a tap on a tile presses it');
+    await pinch({ x: 195, y: 500 }, 60, 220, 8);
+    s = await state();
+    check(s.scene === 'Demo', 'a two-finger pinch leaves the demo running');
+    const next = find(s, (o) => o.name === 'btnNext');
+    await tapObject(s, next);
+    await waitFor((x) => x.scene === 'DemoOther', 'a tap on a button loads the other scene');
+    await page.keyboard.press('Escape');
+    await waitFor((x) => x.scene === 'Demo', 'Escape clicks the back button');
+  } else {
+    s = await waitFor((x) => x.scene === 'LevelPackScene' &&
+        x.objects.some((o) => /^btnPack_/.test(o.name)), 'the pack list appears');
+    figures.packListMs = await page.evaluate(() => performance.now());
+    figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
+    await shot('pack-list');
+    const pack = find(s, (o) => /^btnPack_/.test(o.name));
+    await tapObject(s, pack);
+    s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
+      'a tap on a pack opens the game screen');
+    if (!s) throw new Error('no game screen');
+    s = await openGate();
+    await shot('game-screen');
+
+    // One group: tap a blank, see its letters offered, tap the right one.
+    const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile);
+    const blank = hidden(s)[0];
+    const tileObj = find(s, (o) => o.name === blank.tile);
+    await tapObject(s, tileObj);
+    const optName = 'letter_' + blank.letter.toLowerCase();
+    s = await waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+        o.name.toLowerCase() === optName), 'a tap on a blank offers its letter');
+    await shot('options');
+    const opt = find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === optName);
+    await tapObject(s, opt);
+    const same = (c) => c.letter.toLowerCase() === blank.letter.toLowerCase() && c.bitInfo !== 2;
+    s = await waitFor((x) => x.board.cells.filter(same)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === blank.letter.toLowerCase()),
+      'the right letter fills the whole group');
+    await shot('group-filled');
+
+    // Pinch out on the board, then a double tap on an empty spot returns to the normal view.
+    const size0 = s.camera.size;
+    const tiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
+    const ys = tiles.map((p) => p.y);
+    const centre = { x: 195, y: (Math.min(...ys) + Math.max(...ys)) / 2 };
+    const before = (await page.evaluate(() => window.qmTimings())).frameTimes.length;
+    await pinch(centre, 60, 300, 12);
+    s = await state();
+    check(s.camera.size < size0 * 0.95, 'a two-finger pinch zooms the board (' + size0 + ' -> ' + s.camera.size + ')');
+    const timings = await page.evaluate(() => window.qmTimings());
+    const pinchFrames = timings.frameTimes.slice(before).sort((a, b) => a - b);
+    if (pinchFrames.length) {
+      figures.pinchFrameMedianMs = pinchFrames[Math.floor(pinchFrames.length / 2)];
+      figures.pinchFrameMaxMs = pinchFrames[pinchFrames.length - 1];
+      figures.pinchFrames = pinchFrames.length;
+    }
+    await shot('zoomed');
+    // An empty spot: far from every tile, outside the small widgets.
+    const widgets = s.objects.filter((o) => o.widget && o.rect &&
+        o.rect[2] * o.rect[3] < 0.5 * s.screen.width * s.screen.height);
+    const inWidget = (p) => widgets.some((o) => {
+      const [x, y, w, h] = o.rect;
+      const sp = { x: p.x * ratio, y: s.screen.height - p.y * ratio };
+      return sp.x >= x && sp.x <= x + w && sp.y >= y && sp.y <= y + h;
+    });
+    const zoomedTiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
+    let spot = null, best = -1;
+    for (let y = 120; y < 720; y += 10) {
+      for (let x = 10; x < 380; x += 10) {
+        const p = { x, y };
+        if (inWidget(p)) continue;
+        const d = Math.min(...zoomedTiles.map((t) => Math.hypot(t.x - x, t.y - y)));
+        if (d > best) { best = d; spot = p; }
+      }
+    }
+    await page.touchscreen.tap(spot.x, spot.y);
+    await sleep(60);
+    await page.touchscreen.tap(spot.x, spot.y);
+    s = await waitFor((x) => Math.abs(x.camera.size - size0) < 1e-3, 'a double tap resets the zoom');
+
+    // Idle: once nothing waits, the page runs no frames.
+    await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
+    const f1 = (await page.evaluate(() => window.qmTimings())).frames;
+    await sleep(1500);
+    const f2 = (await page.evaluate(() => window.qmTimings())).frames;
+    check(f2 - f1 <= 1, 'an idle page runs no frames (' + (f2 - f1) + ' in 1.5 s)');
+
+    // Solve the level so that there is progress to keep.
+    for (let guard = 0; guard < 40; guard++) {
+      s = await state();
+      const left = hidden(s).filter((c) => (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+      if (!left.length || s.scene !== 'GameScene') break;
+      await tapObject(s, find(s, (o) => o.name === left[0].tile));
+      const name = 'letter_' + left[0].letter.toLowerCase();
+      s = await waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+          o.name.toLowerCase() === name), 'the options of ' + name, 5000);
+      if (!s) break;
+      await tapObject(s, find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === name));
+      await sleep(150);
+    }
+    s = await waitFor((x) => x.objects.some((o) => /canvasCG\/.*btnOK$/.test(o.path) || o.name === 'btnOK'),
+      'the solved level shows its quotation', 10000);
+    if (s) {
+      await shot('solved');
+      await tapObject(s, find(s, (o) => o.name === 'btnOK'));
+    }
+    s = await waitFor((x) => x.objects.some((o) => o.name === 'btnNext' && /canvasSS/.test(o.path)),
+      'the success panel appears', 10000);
+    const prefsBefore = (await state()).prefs;
+    await shot('success');
+    await page.reload();
+    s = await waitFor((x) => x && x.scene !== '' && Object.keys(x.prefs).length > 0, 'the page boots again');
+    const prefsAfter = s ? s.prefs : {};
+    check(prefsAfter.TOTAL_COIN === prefsBefore.TOTAL_COIN && prefsBefore.TOTAL_COIN !== undefined,
+      'a reload keeps the coins (' + prefsBefore.TOTAL_COIN + ')');
+    const levelKeys = Object.keys(prefsBefore).filter((k) => typeof prefsBefore[k] === 'number' && prefsBefore[k] > 0);
+    check(levelKeys.every((k) => prefsAfter[k] === prefsBefore[k]),
+      'a reload keeps the progress (' + levelKeys.map((k) => k + '=' + prefsBefore[k]).join(' ') + ')');
+    await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears after the reload');
+    await shot('after-reload');
+  }
+
+  const metrics = await cdp.send('Performance.getMetrics');
+  const m = Object.fromEntries(metrics.metrics.map((x) => [x.name, x.value]));
+  const t = await page.evaluate(() => window.qmTimings());
+  figures.jsHeapUsedMB = +(m.JSHeapUsedSize / 1048576).toFixed(1);
+  figures.wasmMemoryMB = +(t.wasmBytes / 1048576).toFixed(1);
+  figures.wallSeconds = (Date.now() - t0) / 1000;
+  fs.writeFileSync(path.join(out, 'console.log'), consoleLines.join('\n') + '\n');
+  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log('figures: ' + JSON.stringify(figures));
+  const errors = consoleLines.filter((l) => l.startsWith('pageerror') || l.startsWith('error'));
+  check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
+  await browser.close();
+}
+
+main().then(() => {
+  console.log(passes + ' passed, ' + failures + ' failed');
+  process.exit(failures ? 1 : 0);
+}, (e) => {
+  console.log('FAILED: ' + (e && e.stack || e));
+  console.log(passes + ' passed, ' + (failures + 1) + ' failed');
+  process.exit(1);
+});
