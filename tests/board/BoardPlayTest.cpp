@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/CommonCG.h"
+#include "board/TouchToChoose.h"
 #include "puzzle/Letters.h"
 #include "tests/board/BoardFixture.h"
 
@@ -233,6 +234,30 @@ TEST_F(BoardPlay, TheGateRefusesSilently) {
     EXPECT_EQ(g.Board().lastIndex.i, a[0].i);
     EXPECT_EQ(ClearAlpha(), 255);
     EXPECT_EQ(g.OptLabel(0).empty(), false);
+}
+
+TEST_F(BoardPlay, AnOptionTileChoosesItsLetter) {
+    GameObject& tile = g.Rt().CreateObject("letter_c");
+    tile.SetLocalPosition({0, -4, 0});
+    tile.AddComponent<Sprite>(MakeBoxImage("opt", 80, 80, {}), 1).pressArea = true;
+    tile.AddComponent<TouchToChoose>();
+    g.Game().Frame();
+    const INDEX c = Blanks('c').front();
+    g.PressTile(c.i, c.j);
+
+    // The option bar now has a button of the same name: tap the tile itself.
+    const Vec2 at = g.Rt().MainCamera().WorldToScreen(tile.WorldPosition());
+    GameScene::Inst->touchAllowed = false;
+    g.Game().Tap(at);
+    EXPECT_EQ(g.Cell(c.i, c.j).bitInfo, Hide);
+    EXPECT_EQ(g.Sounds(), std::vector<std::string>{"touch"});
+
+    GameScene::Inst->touchAllowed = true;
+    g.Game().Tap(at);
+    EXPECT_EQ(g.Cell(c.i, c.j).bitInfo, FilledByPlayer);
+    EXPECT_EQ(g.Cell(c.i, c.j).fillingLetter, "c");
+    EXPECT_EQ(g.Sounds(), (std::vector<std::string>{"touch", "touch"}));
+    EXPECT_EQ(g.Board().lastIndex.i, -1);
 }
 
 TEST_F(BoardPlay, HintWithoutSelectionRevealsARandomUnfilledCellsLetter) {
