@@ -2,6 +2,7 @@
 #include "puzzle/CGPuzzle.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "puzzle/Letters.h"
@@ -60,16 +61,7 @@ std::optional<LevelInfo> CGPuzzle::GetLevelInfo(const std::string& _fileName) {
 // ---- Cipher alphabet ----
 
 void CGPuzzle::MessLst(StrLst& lst, float r) {
-    const int n = static_cast<int>(lst.size());
-    if (n == 0) {
-        return;
-    }
-    // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps.
-    for (int i = 0; static_cast<float>(n) * r > static_cast<float>(i); ++i) {
-        int a = Draw(0, n);
-        int b = Draw(0, n);
-        SwapTwoStrs(lst, a, b);
-    }
+    MessSwaps(static_cast<int>(lst.size()), r, [&](int a, int b) { SwapTwoStrs(lst, a, b); });
 }
 
 CGPuzzle::StrLst CGPuzzle::MakeCipherAlphabet(const StrLst& _alphabet) {
@@ -124,11 +116,10 @@ void CGPuzzle::SwapTwoStrs(StrLst& _lst, int _i0, int _i1) const {
 
 // ---- Line breaking ----
 
-std::vector<CGPuzzle::StrLst> CGPuzzle::DeliverStrs(const std::string& _content,
-                                                    int _numOfLetters) {
-    const StrLst words = BreakStr(_content, ' ');
+std::vector<std::pair<int, int>> CGPuzzle::BreakRows(const std::vector<std::string_view>& words,
+                                                     int width) {
     const int n = static_cast<int>(words.size());
-    std::vector<StrLst> rows;
+    std::vector<std::pair<int, int>> rows;
     int s = 0;
     int i = 0;
     int a = 0;
@@ -143,15 +134,15 @@ std::vector<CGPuzzle::StrLst> CGPuzzle::DeliverStrs(const std::string& _content,
         if (newRow) {
             a = i;
         }
-        if (s > _numOfLetters) {
-            rows.push_back(CopyPartOfLst(words, a, i));
+        if (s > width) {
+            rows.push_back({a, i});
             s = 0;
             newRow = true;
             --i;
         } else {
             newRow = false;
-            if (s == _numOfLetters || i == n - 1) {
-                rows.push_back(CopyPartOfLst(words, a, i + 1));
+            if (s == width || i == n - 1) {
+                rows.push_back({a, i + 1});
                 s = 0;
                 newRow = true;
             }
@@ -159,6 +150,17 @@ std::vector<CGPuzzle::StrLst> CGPuzzle::DeliverStrs(const std::string& _content,
         ++i;
     }
     DebugLine("Abnormal !!! - " + std::to_string(n));
+    return rows;
+}
+
+std::vector<CGPuzzle::StrLst> CGPuzzle::DeliverStrs(const std::string& _content,
+                                                    int _numOfLetters) {
+    const StrLst words = BreakStr(_content, ' ');
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    std::vector<StrLst> rows;
+    for (auto [first, end] : BreakRows(views, _numOfLetters)) {
+        rows.push_back(CopyPartOfLst(words, first, end));
+    }
     return rows;
 }
 
@@ -179,51 +181,98 @@ CGPuzzle::StrLst CGPuzzle::CopyPartOfLst(const StrLst& _lst, int _start, int _en
 
 void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _levelInfo, int& _maxRow,
                              int _maxCol) {
-    const std::vector<StrLst> rows = DeliverStrs(_levelInfo.content, _maxCol);
+    // Rows as ranges of words, the same breaking as DeliverStrs without copying the words.
+    std::vector<std::string_view> words;
+    ForEachPiece(_levelInfo.content, ' ', [&](std::string_view word) { words.push_back(word); });
+    const std::vector<std::pair<int, int>> rows = BreakRows(words, _maxCol);
     _maxRow = static_cast<int>(rows.size());
-    const StrLst codes = MakeCloneLst(_levelInfo.codeStrLst);
-    std::size_t w = 0;
+    const StrLst& codes = _levelInfo.codeStrLst;  // only read, so no copy is needed
     const std::size_t firstRow = _letterInfoLst.size();
+    _letterInfoLst.reserve(firstRow + rows.size());
+
+    // Where each one-byte letter stands in the alphabet, either case; -1 for none. Longer
+    // letters take the general lookups.
+    std::array<int, 256> place;
+    place.fill(-1);
+    for (std::size_t k = alphabet.size(); k-- > 0;) {
+        if (alphabet[k].size() == 1) {
+            const auto lower = static_cast<unsigned char>(ToLowerAscii(alphabet[k])[0]);
+            place[lower] = static_cast<int>(k);
+            if (lower >= 'a' && lower <= 'z') {
+                place[lower - 'a' + 'A'] = static_cast<int>(k);
+            }
+        }
+    }
+    auto addLetter = [&](std::vector<LetterInfo>& cells, int ri, int c, std::string_view piece,
+                         int state) {
+        std::string letter(piece);
+        int k = -2;  // not looked up yet
+        if (letter.size() == 1) {
+            k = place[static_cast<unsigned char>(letter[0])];
+        } else if (IsInArr(alphabet, letter)) {
+            k = -3;
+        }
+        if (k >= 0 || k == -3) {
+            std::string cipher;
+            if (k >= 0) {
+                if (static_cast<std::size_t>(k) < cipherAlphabet.size()) {
+                    cipher = cipherAlphabet[static_cast<std::size_t>(k)];
+                }
+            } else {
+                cipher = FindCipherLetter(letter);
+            }
+            cells.push_back({ri, c, std::move(letter), std::move(cipher), "", state, nullptr});
+        } else {
+            std::string filling = letter;
+            cells.push_back({ri, c, std::move(letter), "", std::move(filling), state, nullptr});
+        }
+    };
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int ri = static_cast<int>(r);
         std::vector<LetterInfo> cells;
+        cells.reserve(static_cast<std::size_t>(std::max(_maxCol, 0)));
         int c = 0;
-        for (const std::string& element : rows[r]) {
-            if (element == " ") {
+        for (int w = rows[r].first; w < rows[r].second; ++w) {
+            if (w > rows[r].first) {
                 cells.push_back({ri, c, " ", "", "-", Space, nullptr});
                 ++c;
-                continue;
             }
             // A word without a code (a faulty file) gives no cells rather than a read past
             // the list.
-            if (w < codes.size()) {
-                const StrLst pieces = BreakStr(codes[w], '_');
-                for (std::size_t l = 0; l < pieces.size(); l += 2) {
-                    const std::string& letter = pieces[l];
-                    if (letter.empty()) {
-                        continue;
-                    }
-                    // A missing or unreadable state shows the character: never a blank that
-                    // cannot be solved.
-                    int state = Show;
-                    if (l + 1 < pieces.size()) {
-                        state = ParseStatePiece(pieces[l + 1]).value_or(Show);
-                    }
-                    if (IsInArr(alphabet, letter)) {
-                        cells.push_back(
-                            {ri, c, letter, FindCipherLetter(letter), "", state, nullptr});
-                    } else {
-                        cells.push_back({ri, c, letter, "", letter, state, nullptr});
-                    }
-                    ++c;
-                }
+            if (static_cast<std::size_t>(w) >= codes.size()) {
+                continue;
             }
-            ++w;
+            ForEachCodePair(
+                codes[static_cast<std::size_t>(w)],
+                [&](std::string_view piece, std::string_view statePiece, bool hasState) {
+                    // A missing or unreadable state shows the character: never a
+                    // blank that cannot be solved.
+                    const int state = hasState ? ParseStatePiece(statePiece).value_or(Show) : Show;
+                    addLetter(cells, ri, c, piece, state);
+                    ++c;
+                    return true;
+                });
         }
         _letterInfoLst.push_back(std::move(cells));
     }
 
+    // Every blank of a letter shares the list of its first blank in reading order. The lists
+    // already handed out are remembered by letter, so the grid is scanned (FindSameLst) only
+    // when rows from before this build could hold one; the draws happen in the same order.
+    std::array<OptLst, 256> givenByByte;  // one-byte letters, by their lower-case byte
+    std::vector<std::pair<std::string_view, OptLst>> givenOther;
+    auto given = [&](const std::string& letter) -> OptLst* {
+        if (letter.size() == 1) {
+            return &givenByByte[static_cast<unsigned char>(ToLowerAscii(letter)[0])];
+        }
+        for (auto& entry : givenOther) {
+            if (SameLetter(entry.first, letter)) {
+                return &entry.second;
+            }
+        }
+        return nullptr;
+    };
     for (std::size_t r = firstRow; r < _letterInfoLst.size(); ++r) {
         std::vector<LetterInfo>& row = _letterInfoLst[r];
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -231,11 +280,23 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
             if (cell.bitInfo != Hide) {
                 continue;
             }
-            cell.optLst =
-                FindSameLst(_letterInfoLst, cell.letter, static_cast<int>(r), static_cast<int>(c));
+            OptLst* known = given(cell.letter);
+            if (known != nullptr && *known) {
+                cell.optLst = *known;
+                continue;
+            }
+            if (firstRow > 0) {
+                cell.optLst = FindSameLst(_letterInfoLst, cell.letter, static_cast<int>(r),
+                                          static_cast<int>(c));
+            }
             if (!cell.optLst) {
                 cell.optLst = std::make_shared<StrLst>(
                     GetOptLst(alphabet, cell.letter, cell.cipherLetter, MAX_OPT));
+            }
+            if (known != nullptr) {
+                *known = cell.optLst;
+            } else {
+                givenOther.emplace_back(cell.letter, cell.optLst);
             }
         }
     }
@@ -281,28 +342,70 @@ CGPuzzle::OptLst CGPuzzle::FindSameLst(const LetterGrid& _letterInfoLst, const s
 
 CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string& _letter,
                                      const std::string& _cipherLetter, int _n) {
-    StrLst pool = MakeCloneArr(_alphabet);
-    for (const std::string& drop : {ToLowerAscii(_letter), ToLowerAscii(_cipherLetter)}) {
-        auto at = std::find(pool.begin(), pool.end(), drop);
-        if (at != pool.end()) {
-            pool.erase(at);
-        }
+    // Worked on positions in _alphabet (-1 standing for _letter itself) and turned into
+    // strings at the end; the draws are those of the list-of-strings steps. Small sizes, the
+    // only ones the game uses, stay on the stack.
+    const int draws = std::max(_n - 1, 0);
+    const std::size_t poolSize = _alphabet.size();
+    const std::size_t bufferSize = 2 * static_cast<std::size_t>(draws) + 1;
+    std::array<int, 64> poolSmall;
+    std::array<int, 64> bufferSmall;
+    std::vector<int> poolLarge;
+    std::vector<int> bufferLarge;
+    int* pool = poolSmall.data();
+    int* buffer = bufferSmall.data();
+    if (poolSize > poolSmall.size()) {
+        poolLarge.resize(poolSize);
+        pool = poolLarge.data();
     }
-    StrLst result;
-    result.push_back(_letter);
+    if (bufferSize > bufferSmall.size()) {
+        bufferLarge.resize(bufferSize);
+        buffer = bufferLarge.data();
+    }
+    std::size_t left = poolSize;
+    for (std::size_t k = 0; k < poolSize; ++k) {
+        pool[k] = static_cast<int>(k);
+    }
+    auto dropFirst = [&](const std::string& letter) {
+        const std::string lower = ToLowerAscii(letter);
+        for (std::size_t k = 0; k < left; ++k) {
+            const std::string& candidate = _alphabet[static_cast<std::size_t>(pool[k])];
+            // Size and first byte first: a call to compare every letter costs more than the rest.
+            if (candidate.size() == lower.size() && (lower.empty() || candidate[0] == lower[0]) &&
+                candidate == lower) {
+                std::copy(pool + k + 1, pool + left, pool + k);
+                --left;
+                return;
+            }
+        }
+    };
+    dropFirst(_letter);
+    dropFirst(_cipherLetter);
+    // Room on both sides, as letters go to the front or the back.
+    std::size_t front = static_cast<std::size_t>(draws);
+    std::size_t back = front + 1;
+    buffer[front] = -1;
     // A short pool (a tiny alphabet, or more options than letters) just ends the draws early.
-    for (int k = 0; k < _n - 1 && !pool.empty(); ++k) {
-        const int p = Draw(0, static_cast<int>(pool.size()));
+    for (int k = 0; k < draws && left > 0; ++k) {
+        const auto p = static_cast<std::size_t>(Draw(0, static_cast<int>(left)));
         const int side = Draw(0, 2);
-        auto at = pool.begin() + p;
         if (side == 1) {
-            result.insert(result.begin(), *at);
+            buffer[--front] = pool[p];
         } else {
-            result.push_back(*at);
+            buffer[back++] = pool[p];
         }
-        pool.erase(at);
+        std::copy(pool + p + 1, pool + left, pool + p);
+        --left;
     }
-    MessLst(result, 0.7f);
+    int* order = buffer + front;
+    const int count = static_cast<int>(back - front);
+    MessSwaps(count, 0.7f, [&](int a, int b) { std::swap(order[a], order[b]); });
+
+    StrLst result;
+    result.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        result.push_back(order[k] < 0 ? _letter : _alphabet[static_cast<std::size_t>(order[k])]);
+    }
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "puzzle/Index.h"
@@ -75,7 +77,24 @@ class CGPuzzle {
 
   protected:
     int Draw(int a, int b);
+    // The draws of MessLst for a list of n: swap(a, b) per swap, a drawn before b. Shared by
+    // the option lists, which shuffle positions rather than strings.
+    template <typename Swap>
+    void MessSwaps(int n, float r, Swap&& swap) {
+        if (n <= 0) {
+            return;
+        }
+        // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps.
+        for (int i = 0; static_cast<float>(n) * r > static_cast<float>(i); ++i) {
+            const int a = Draw(0, n);
+            const int b = Draw(0, n);
+            swap(a, b);
+        }
+    }
     void DebugLine(const std::string& line) const;
+    // Line breaking as word ranges [first, end) of the quotation's words, one per row.
+    std::vector<std::pair<int, int>> BreakRows(const std::vector<std::string_view>& words,
+                                               int width);
     // The rows the queries visit: MAX_ROW, held to the rows that exist.
     std::size_t RowsToVisit() const;
 };

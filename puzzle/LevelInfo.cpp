@@ -1,6 +1,7 @@
 // Reads level files and finds the faults that keep a grid from being built from them.
 #include "puzzle/LevelInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -8,16 +9,9 @@ namespace qm {
 
 std::vector<std::string> BreakStr(const std::string& _str, char _c) {
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = _str.find(_c, start);
-        if (at == std::string::npos) {
-            pieces.emplace_back(_str, start);
-            return pieces;
-        }
-        pieces.emplace_back(_str, start, at - start);
-        start = at + 1;
-    }
+    pieces.reserve(static_cast<std::size_t>(std::count(_str.begin(), _str.end(), _c)) + 1);
+    ForEachPiece(_str, _c, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    return pieces;
 }
 
 int Utf16Length(std::string_view utf8) {
@@ -55,25 +49,38 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 std::optional<LevelInfo> ParseLevelText(std::string_view text) {
-    std::vector<std::string> lines = BreakStr(std::string(text), '\n');
-    if (lines.size() < 5) {
-        return std::nullopt;
-    }
+    // Only lines 0 to 4 are read; the rest of the text need not be split.
+    std::string_view lines[5];
+    std::size_t pos = 0;
     for (int k = 0; k < 5; ++k) {
-        std::string& line = lines[static_cast<std::size_t>(k)];
-        std::erase(line, '\n');
-        std::erase(line, '\r');
+        if (pos > text.size()) {
+            return std::nullopt;  // fewer than five lines
+        }
+        std::size_t at = text.find('\n', pos);
+        if (at == std::string_view::npos) {
+            at = text.size();
+        }
+        lines[k] = text.substr(pos, at - pos);
+        pos = at + 1;
     }
+    auto clean = [](std::string_view line) {
+        std::string out(line);
+        std::erase(out, '\r');  // line feeds cannot be left after the split
+        return out;
+    };
     LevelInfo info;
-    info.topic = std::move(lines[0]);
-    info.author = std::move(lines[1]);
-    info.content = std::move(lines[2]);
+    info.topic = clean(lines[0]);
+    info.author = clean(lines[1]);
+    info.content = clean(lines[2]);
     info.indiLst = BreakStr(info.content, ' ');
-    info.codeStrLst = BreakStr(lines[4], '/');
+    info.codeStrLst = BreakStr(clean(lines[4]), '/');
     return info;
 }
 
 std::optional<int> ParseStatePiece(std::string_view piece) {
+    if (piece.size() == 1 && piece[0] >= '0' && piece[0] <= '9') {
+        return piece[0] - '0';  // what every prepared file holds
+    }
     std::string_view digits = piece;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
@@ -104,34 +111,44 @@ std::optional<int> ParseStatePiece(std::string_view piece) {
 
 std::optional<std::string> FindLevelFault(const LevelInfo& info) {
     // The grid is built from the quotation itself, so its words are the ones that need codes.
-    std::vector<std::string> words = BreakStr(info.content, ' ');
+    std::vector<std::string_view> words;
+    ForEachPiece(info.content, ' ', [&](std::string_view word) { words.push_back(word); });
     if (info.codeStrLst.size() < words.size()) {
         return "fewer word codes (" + std::to_string(info.codeStrLst.size()) + ") than words (" +
                std::to_string(words.size()) + ")";
     }
     for (std::size_t w = 0; w < words.size(); ++w) {
-        const std::string where = "word " + std::to_string(w) + " " + Quoted(words[w]) + ": ";
-        std::vector<std::string> pieces = BreakStr(info.codeStrLst[w], '_');
-        std::string spelled;
-        for (std::size_t l = 0; l < pieces.size(); l += 2) {
-            const std::string& letter = pieces[l];
-            if (letter.empty()) {
-                continue;
+        const std::string_view word = words[w];
+        std::optional<std::string> fault;
+        std::size_t spelledTo = 0;  // how much of the word the pairs have spelled so far
+        bool spells = true;
+        ForEachCodePair(info.codeStrLst[w], [&](std::string_view letter, std::string_view state,
+                                                bool hasState) {
+            if (!hasState) {
+                fault = "letter " + Quoted(std::string(letter)) + " has no state";
+            } else if (!ParseStatePiece(state)) {
+                fault = "state " + Quoted(std::string(state)) + " of letter " +
+                        Quoted(std::string(letter)) + " is not a decimal integer";
+            } else if (CodePointCount(letter) != 1) {
+                fault = "letter piece " + Quoted(std::string(letter)) + " is not one character";
+            } else if (spells && word.substr(spelledTo, letter.size()) == letter) {
+                spelledTo += letter.size();
+            } else {
+                spells = false;
             }
-            if (l + 1 >= pieces.size()) {
-                return where + "letter " + Quoted(letter) + " has no state";
-            }
-            if (!ParseStatePiece(pieces[l + 1])) {
-                return where + "state " + Quoted(pieces[l + 1]) + " of letter " + Quoted(letter) +
-                       " is not a decimal integer";
-            }
-            if (CodePointCount(letter) != 1) {
-                return where + "letter piece " + Quoted(letter) + " is not one character";
-            }
-            spelled += letter;
+            return !fault;
+        });
+        if (!fault && (!spells || spelledTo != word.size())) {
+            std::string spelled;
+            ForEachCodePair(info.codeStrLst[w],
+                            [&](std::string_view letter, std::string_view, bool) {
+                                spelled += letter;
+                                return true;
+                            });
+            fault = "code spells " + Quoted(spelled);
         }
-        if (spelled != words[w]) {
-            return where + "code spells " + Quoted(spelled);
+        if (fault) {
+            return "word " + std::to_string(w) + " " + Quoted(std::string(word)) + ": " + *fault;
         }
     }
     return std::nullopt;

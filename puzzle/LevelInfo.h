@@ -33,4 +33,58 @@ std::optional<std::string> FindLevelFault(const LevelInfo& info);
 // digits that fit.
 std::optional<int> ParseStatePiece(std::string_view piece);
 
+// Calls f(piece) for every piece of text split at c, empty pieces included, as BreakStr gives
+// them but without copying.
+template <typename F>
+void ForEachPiece(std::string_view text, char c, F&& f) {
+    // A plain loop: the pieces are a few characters long, too short to gain from memchr.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* start = begin;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p == c) {
+            f(std::string_view(start, static_cast<std::size_t>(p - start)));
+            start = p + 1;
+        }
+    }
+    f(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+// Walks the letter/state pairs of a word code (its pieces split on '_', taken two at a time),
+// skipping pairs whose letter piece is empty. Calls f(letter, state, hasState); f returns false
+// to stop. The reader, the validator and the grid builder all pair pieces through this.
+template <typename F>
+void ForEachCodePair(std::string_view code, F&& f) {
+    const char* p = code.data();
+    const char* end = p + code.size();
+    bool done = false;
+    auto next = [&](std::string_view& piece) {
+        if (done) {
+            return false;
+        }
+        const char* start = p;
+        while (p != end && *p != '_') {
+            ++p;
+        }
+        piece = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p == end) {
+            done = true;
+        } else {
+            ++p;
+        }
+        return true;
+    };
+    std::string_view letter;
+    std::string_view state;
+    while (next(letter)) {
+        const bool hasState = next(state);
+        if (letter.empty()) {
+            continue;
+        }
+        if (!f(letter, hasState ? state : std::string_view(), hasState)) {
+            return;
+        }
+    }
+}
+
 }  // namespace qm
