@@ -4,10 +4,16 @@
 namespace qm {
 
 class Runtime;
+struct Services;
 
 // Makes "InterAdsDouble", "NetworkRewardAds" and "RewardAds", each with its controller; they
 // survive scene changes. Calling it again (the splash scene loaded a second time) makes
 // duplicates that remove themselves at once.
 void MakeAdvertObjects(Runtime& runtime);
+
+// For front ends, from the game registration before the first scene: applies the settings file
+// of services.resources' data root (defaults without one) and makes the advert objects, which
+// start with the first scene.
+void SetUpAdverts(Runtime& runtime, const Services& services);
 
 }  // namespace qm

@@ -3,12 +3,15 @@
 #include "platform/adsdemo/DemoAdNetwork.h"
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 #include "platform/adsdemo/DemoAdOverlay.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Resources.h"
 
 namespace qm {
 
@@ -79,6 +82,15 @@ class DemoFullScreenAd : public std::enable_shared_from_this<DemoFullScreenAd> {
 };
 
 namespace {
+
+// Keeps a network installed for a front end alive exactly as long as the runtime's objects.
+class DemoAdHost final : public Component {
+  public:
+    explicit DemoAdHost(std::unique_ptr<DemoAdNetwork> network) : network_(std::move(network)) {}
+
+  private:
+    std::unique_ptr<DemoAdNetwork> network_;
+};
 
 class DemoInterstitial final : public InterstitialAd, public DemoFullScreenAd {
   public:
@@ -389,6 +401,29 @@ void DemoAdNetwork::OnClosed(bool skipped) {
     if (ad) {
         Deliver([ad] { ad->RaiseClosed(); });
     }
+}
+
+DemoAdNetwork& InstallDemoAdNetwork(Runtime& runtime, Services& services) {
+    DemoAdSettings settings;
+    if (services.resources && !services.resources->DataRoot().empty()) {
+        std::filesystem::path file = services.resources->DataRoot() / "settings.json";
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            Log::Info("Demo network: cannot read " + file.string() + ", using its defaults");
+        } else {
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (auto parsed = ParseDemoAdSettings(text.str())) {
+                settings = *parsed;
+            }
+        }
+    }
+    auto network = std::make_unique<DemoAdNetwork>(runtime, settings);
+    DemoAdNetwork& ref = *network;
+    ref.Overlay().GetGameObject().AddComponent<DemoAdHost>(std::move(network));
+    services.ads = &ref;
+    services.videoAds = &ref;
+    return ref;
 }
 
 }  // namespace qm

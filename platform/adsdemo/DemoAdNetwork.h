@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,7 @@ class DemoAdNetwork final : public AdClient, public VideoAdClient {
   private:
     friend class DemoFullScreenAd;
     friend class DemoAdOverlay;
+    friend DemoAdNetwork& InstallDemoAdNetwork(Runtime& runtime, Services& services);
     enum class Outcome { Fill, NoFill, Fail };
 
     // Decides a load's outcome now and delivers done(outcome) on the main thread after the
@@ -101,5 +103,11 @@ class DemoAdNetwork final : public AdClient, public VideoAdClient {
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
+
+// For front ends: makes a demo network owned by the runtime (on its surviving overlay object, so
+// it goes with the runtime's objects), with the behaviour of the "demoNetwork" section of the
+// settings file in the data root of services.resources, and installs it as both advert clients.
+// Call it from the game registration, before the first scene.
+DemoAdNetwork& InstallDemoAdNetwork(Runtime& runtime, Services& services);
 
 }  // namespace qm

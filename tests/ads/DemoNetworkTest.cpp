@@ -15,6 +15,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Resources.h"
 #include "progress/Common.h"
 #include "puzzle/RandomSource.h"
 
@@ -274,6 +275,41 @@ TEST_F(DemoNetworkTest, FailedShowsReportFailure) {
     rt.RunOneFrame(kFrame);
     EXPECT_TRUE(logs.Contains("Reward failed."));
     EXPECT_EQ(Coins(), 0);
+}
+
+// The front-end set-up: the packaged settings, the advert objects made before the first scene,
+// and a network owned by the runtime that goes with it (no dangling clients under sanitizers).
+TEST(DemoNetworkSetUp, FrontEndInstallsNetworkAndObjects) {
+    MemoryLogSink logs;
+    ScopedLogSink scope(&logs);
+    MemoryPreferences prefs;
+    Common::SetPrefs(&prefs);
+    TextResources resources{std::filesystem::path(QM_DATA_ROOT)};
+    {
+        Runtime rt;
+        Services s;
+        s.preferences = &prefs;
+        s.resources = &resources;
+        rt.RegisterScene("First", [](Runtime&) {});
+        SetUpAdverts(rt, s);
+        DemoAdNetwork& demo = InstallDemoAdNetwork(rt, s);
+        rt.SetServices(s);
+        ASSERT_TRUE(rt.Boot("First"));
+        EXPECT_EQ(demo.InitializeCount(), 1);
+        EXPECT_EQ(demo.GameId(), "PLACEHOLDER-video-game-id");
+        EXPECT_FALSE(demo.TestMode());
+        for (int i = 0; i < 80; ++i) {
+            rt.RunOneFrame(1.0 / 60.0);  // the shipped load delay is 1.5 s
+        }
+        EXPECT_FALSE(NetworkRewardAds::Inst->IsRewardAdAvailable());
+        for (int i = 0; i < 20; ++i) {
+            rt.RunOneFrame(1.0 / 60.0);
+        }
+        EXPECT_TRUE(NetworkRewardAds::Inst->IsRewardAdAvailable());
+        EXPECT_TRUE(RewardAds::Inst->IsRewardAvailable());
+        Common::CreateAds();
+    }
+    Common::SetPrefs(nullptr);
 }
 
 }  // namespace
