@@ -36,12 +36,21 @@ int DrawNetwork() {
     return random->Range(0, 2);
 }
 
+// Without the advert objects (a front end that made none) the facades do nothing; said once.
+void NoAdvertObjects() {
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Log::Info("Adverts: no advert objects, nothing is requested or shown");
+    }
+}
+
 }  // namespace
 
 void Common::CreateAds() {
     auto* ads = InterAdsDouble::Inst.Get();
     if (!ads) {
-        Log::Info("CreateAds: no interstitial adverts object");
+        NoAdvertObjects();
         return;
     }
     for (int i = 0; i < ads->GetTotalInterAds(); ++i) {
@@ -54,7 +63,7 @@ void Common::CreateAds() {
 void Common::ShowAds() {
     auto* ads = InterAdsDouble::Inst.Get();
     if (!ads) {
-        Log::Info("ShowAds: no interstitial adverts object");
+        NoAdvertObjects();
         return;
     }
     for (int i = 0; i < ads->GetTotalInterAds(); ++i) {
