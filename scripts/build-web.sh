@@ -6,6 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/wasm}"
 data="${2:-$root/build/release/data}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+case "$data" in /*) ;; *) data="$(pwd)/$data" ;; esac
 command -v emcmake >/dev/null || { echo "build-web: emscripten is not installed (scripts/deps.sh)"; exit 3; }
 # Emscripten's JavaScript optimiser needs Debian's node packages (acorn and friends).
 acorn_dir="$(dpkg -L node-acorn 2>/dev/null | grep -m1 -E '/node_modules/acorn$' || true)"

@@ -283,7 +283,8 @@ var QM = {
   soundUpload: function (id, samples, rate) { QM.clips[id] = { samples: samples, rate: rate, buffer: null }; },
   soundPlay: function (id) {
     var clip = QM.clips[id], ctx = QM.audio;
-    if (!clip || !ctx || ctx.state !== 'running') return false;
+    // A context still resuming from the first touch plays the clip once it runs.
+    if (!clip || !ctx || ctx.state === 'closed') return false;
     if (!clip.buffer) {
       var buf = ctx.createBuffer(1, clip.samples.length, clip.rate);
       var data = buf.getChannelData(0);

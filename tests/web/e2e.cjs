@@ -88,6 +88,14 @@ async function main() {
     await sleep(100);
   }
 
+  // Once nothing waits, the page runs no frames at all.
+  async function idleCheck() {
+    const f1 = (await page.evaluate(() => window.qmTimings())).frames;
+    await sleep(1500);
+    const f2 = (await page.evaluate(() => window.qmTimings())).frames;
+    check(f2 - f1 <= 1, 'an idle page runs no frames (' + (f2 - f1) + ' in 1.5 s)');
+  }
+
   const t0 = Date.now();
   await page.goto(url);
   let s = await waitFor((x) => x && x.scene !== '', 'the game boots');
@@ -108,6 +116,8 @@ async function main() {
     await waitFor((x) => x.scene === 'DemoOther', 'a tap on a button loads the other scene');
     await page.keyboard.press('Escape');
     await waitFor((x) => x.scene === 'Demo', 'Escape clicks the back button');
+    await waitFor((x) => x.actions.length === 0, 'the demo settles', 5000);
+    await idleCheck();
   } else {
     s = await waitFor((x) => x.scene === 'LevelPackScene' &&
         x.objects.some((o) => /^btnPack_/.test(o.name)), 'the pack list appears');
@@ -179,12 +189,8 @@ async function main() {
     await page.touchscreen.tap(spot.x, spot.y);
     s = await waitFor((x) => Math.abs(x.camera.size - size0) < 1e-3, 'a double tap resets the zoom');
 
-    // Idle: once nothing waits, the page runs no frames.
     await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
-    const f1 = (await page.evaluate(() => window.qmTimings())).frames;
-    await sleep(1500);
-    const f2 = (await page.evaluate(() => window.qmTimings())).frames;
-    check(f2 - f1 <= 1, 'an idle page runs no frames (' + (f2 - f1) + ' in 1.5 s)');
+    await idleCheck();
 
     // Solve the level so that there is progress to keep.
     for (let guard = 0; guard < 40; guard++) {
