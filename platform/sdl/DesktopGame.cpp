@@ -405,6 +405,10 @@ void DesktopGame::AfterFrame() {
 
 int DesktopGame::Run() {
     double started = Seconds();
+    // Before the window exists: a test may ask for a dump as soon as it sees the window.
+    if (options_.stateOut || options_.screenshot) {
+        std::signal(SIGUSR1, OnDumpSignal);
+    }
     if (!OpenWindow()) {
         return 3;
     }
@@ -427,9 +431,6 @@ int DesktopGame::Run() {
         return 1;
     }
     SDL_StartTextInput();
-    if (options_.stateOut || options_.screenshot) {
-        std::signal(SIGUSR1, OnDumpSignal);
-    }
     screenshotPending_ = options_.screenshot.has_value();
 
     Runtime& rt = *runtime_;
