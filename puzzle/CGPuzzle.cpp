@@ -203,28 +203,27 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
             }
         }
     }
+    // Cells are filled in place: a temporary cell and its move cost more than the rest.
     auto addLetter = [&](std::vector<LetterInfo>& cells, int ri, int c, std::string_view piece,
                          int state) {
-        std::string letter(piece);
-        int k = -2;  // not looked up yet
-        if (letter.size() == 1) {
-            k = place[static_cast<unsigned char>(letter[0])];
-        } else if (IsInArr(alphabet, letter)) {
-            k = -3;
-        }
-        if (k >= 0 || k == -3) {
-            std::string cipher;
-            if (k >= 0) {
-                if (static_cast<std::size_t>(k) < cipherAlphabet.size()) {
-                    cipher = cipherAlphabet[static_cast<std::size_t>(k)];
-                }
-            } else {
-                cipher = FindCipherLetter(letter);
+        LetterInfo& cell = cells.emplace_back();
+        cell.i = ri;
+        cell.j = c;
+        cell.letter.assign(piece);
+        cell.bitInfo = state;
+        bool inAlphabet = false;
+        if (piece.size() == 1) {
+            const int k = place[static_cast<unsigned char>(piece[0])];
+            inAlphabet = k >= 0;
+            if (inAlphabet && static_cast<std::size_t>(k) < cipherAlphabet.size()) {
+                cell.cipherLetter = cipherAlphabet[static_cast<std::size_t>(k)];
             }
-            cells.push_back({ri, c, std::move(letter), std::move(cipher), "", state, nullptr});
-        } else {
-            std::string filling = letter;
-            cells.push_back({ri, c, std::move(letter), "", std::move(filling), state, nullptr});
+        } else if (IsInArr(alphabet, cell.letter)) {
+            inAlphabet = true;
+            cell.cipherLetter = FindCipherLetter(cell.letter);
+        }
+        if (!inAlphabet) {
+            cell.fillingLetter.assign(piece);
         }
     };
 
@@ -235,7 +234,12 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
         int c = 0;
         for (int w = rows[r].first; w < rows[r].second; ++w) {
             if (w > rows[r].first) {
-                cells.push_back({ri, c, " ", "", "-", Space, nullptr});
+                LetterInfo& space = cells.emplace_back();
+                space.i = ri;
+                space.j = c;
+                space.letter = " ";
+                space.fillingLetter = "-";
+                space.bitInfo = Space;
                 ++c;
             }
             // A word without a code (a faulty file) gives no cells rather than a read past
