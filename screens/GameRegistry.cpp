@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdvertObjects.h"
 #include "board/GameSceneCG.h"
-// TouchToFill: added once the board lands
+#include "board/TouchToFill.h"
 #include "camera/Zoom.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
@@ -194,7 +195,7 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     shown.AddComponent<TxtFloatUp>();
     GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
     label(blank, "txtLetter", 62, art::kInk);
-    // blank.AddComponent<TouchToFill>();
+    blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
     GameObject& cipher = tmpl("letterCipherTemplate", art::CipherPlate(), false);
@@ -450,6 +451,9 @@ void RegisterGame(Runtime& runtime) {
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }
+    // The advert settings and the three long-lived advert objects exist before the first scene,
+    // whichever scene a front end opens first.
+    SetUpAdverts(runtime, runtime.GetServices());
     runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
     runtime.RegisterScene("LevelPackScene", BuildPackScene);
     runtime.RegisterScene("GameScene", BuildGameScene);
