@@ -199,7 +199,7 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
     GameObject& cipher = tmpl("letterCipherTemplate", art::CipherPlate(), false);
-    label(cipher, "txtCipher", 40, art::kMuted);
+    label(cipher, "txtCipher", 50, art::kInkSoft);
     cipher.AddComponent<TxtFloatUp>();
     GameObject& optIdle = tmpl("optLetterTemplate", art::OptionIdle(), false);
     GameObject& optOffer = tmpl("optLetterFocusTemplate", art::OptionOffer(), false);
@@ -295,16 +295,17 @@ void BuildAlert(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     auto& a = panel->AddComponent<Alert>();
     face.canvasAlert = panel;
     a.txtTitle = &Label(rt, card, "txtTitle", {0, 210}, {w - 40, 60}, "", 40, art::kInk);
-    a.txtContent = &Label(rt, card, "txtContent", {0, 60}, {w - 80, 180}, "", 32, art::kInkSoft);
+    a.txtContent = &Label(rt, card, "txtContent", {0, 80}, {w - 80, 160}, "", 32, art::kInkSoft);
     a.txtContent->wrap = true;
     a.txtContentFull =
-        &Label(rt, card, "txtContentFull", {0, 40}, {w - 60, 260}, "", 26, art::kInkSoft);
+        &Label(rt, card, "txtContentFull", {0, 50}, {w - 60, 240}, "", 26, art::kInkSoft);
     a.txtContentFull->wrap = true;
     a.imgGuide = &Picture(rt, card, "imgGuide", {0, 40}, {300, 200}, art::GuidePicture());
-    a.txtBot = &Label(rt, card, "txtBot", {0, -120}, {w - 60, 40}, "", 24, art::kMuted);
-    a.btnOk = &MakeButton(rt, card, "btnOk", {w * 0.22f, -210}, {w * 0.38f, 84},
-                          art::Pill(art::kAccent), "OK");
-    a.btnClose = &MakeButton(rt, card, "btnClose", {-w * 0.22f, -210}, {w * 0.38f, 84},
+    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", 24, art::kMuted);
+    // Both centred: with OK hidden (refusal, guide, errors) Close alone still sits in the middle.
+    a.btnOk =
+        &MakeButton(rt, card, "btnOk", {0, -112}, {w * 0.5f, 84}, art::Pill(art::kAccent), "OK");
+    a.btnClose = &MakeButton(rt, card, "btnClose", {0, -216}, {w * 0.5f, 84},
                              art::Pill(art::kCoral), "CLOSE");
 }
 

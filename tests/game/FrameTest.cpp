@@ -61,6 +61,32 @@ TEST(Hint, AffordabilityAtTheLimit) {
     }
 }
 
+TEST(Hint, TwoQuickPressesOnOkBuyOneHint) {
+    auto g = BootGame(1, 0, 300);
+    Press(*g, "botFrame/btnHint");
+    g->Wait(0.1);
+    Press(*g, "canvasAlert/btnOk");
+    Press(*g, "canvasAlert/btnOk");
+    g->Wait(0.3);
+    EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 150);
+    EXPECT_EQ(CountLogged(*g, "Show Hint."), 1);
+}
+
+TEST(Reward, PaysIntoBalanceAndClosesTheMoreCoinAlert) {
+    auto g = BootGame(1, 0, 20);
+    Press(*g, "topFrame/btnMoreCoin");
+    g->Wait(0.1);
+    ASSERT_TRUE(Shown(*g, "canvasAlert"));
+    ASSERT_FALSE(TouchAllowed());
+    for (int expected : {170, 320}) {
+        GameScene::Inst->RewardSuccess();
+        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), expected);
+        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), std::to_string(expected));
+        EXPECT_FALSE(Shown(*g, "canvasAlert"));
+        EXPECT_TRUE(TouchAllowed());
+    }
+}
+
 // Each control-panel button clicks at once and acts 0.1 s later.
 struct ControlCase {
     const char* button;
