@@ -70,6 +70,8 @@ Image& Picture(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, Vec2
 Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, Vec2 size,
                    ImageRef face, std::string caption = {}, ImageRef icon = nullptr,
                    Vec2 anchor = {0.5f, 0.5f}, float fontSize = 30) {
+    // Dark captions on the light gold face, white on the darker ones: both read at a glance.
+    const Color32 ink = face == art::Pill(art::kGold) ? art::kInk : art::kWhite;
     GameObject& o = Box(rt, &parent, std::move(name), pos, size, anchor);
     o.AddComponent<Image>(std::move(face));
     Button& b = o.AddComponent<Button>();
@@ -77,11 +79,11 @@ Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, 
     if (icon && !caption.empty()) {
         Picture(rt, o, "icon", {0, size.y * 0.14f}, {iconSize * 0.8f, iconSize * 0.8f}, icon);
         Label(rt, o, "caption", {0, -size.y * 0.26f}, {size.x, size.y * 0.4f}, caption,
-              fontSize * 0.7f, art::kWhite);
+              fontSize * 0.7f, ink);
     } else if (icon) {
         Picture(rt, o, "icon", {0, 0}, {iconSize, iconSize}, icon);
     } else if (!caption.empty()) {
-        Label(rt, o, "caption", {0, 0}, size, caption, fontSize, art::kWhite);
+        Label(rt, o, "caption", {0, 0}, size, caption, fontSize, ink);
     }
     return b;
 }
@@ -318,7 +320,7 @@ void BuildSuccess(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     s.txtTitle = &Label(rt, card, "txtTitle", {0, 240}, {w - 40, 60}, "", 34, art::kInk);
     Label(rt, card, "txtWell", {0, 160}, {w - 40, 70}, "WELL DONE !", 54, art::kAccent);
     Picture(rt, card, "imgCoin", {-60, 70}, {64, 64}, art::IconCoin());
-    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {30, 70}, {140, 64},
+    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {60, 70}, {140, 64},
                           "+" + std::to_string(Common::COIN_BONUS), 44, art::kInk, {0.5f, 0.5f},
                           {HAlign::Left, VAlign::Middle});
     s.txtContent = &Label(rt, card, "txtContent", {0, -40}, {w - 60, 110}, "", 30, art::kInkSoft);
@@ -338,7 +340,7 @@ void BuildQuoteInfo(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     GameObject& card = ModalPanel(rt, canvas, "canvasCG", {w, 820}, &panel);
     auto& info = panel->AddComponent<CGInfo>();
     face.canvasCG = panel;
-    Label(rt, card, "txtQuoteMark", {0, 330}, {w - 40, 90}, "\"", 96, art::kAccent);
+    Label(rt, card, "txtSolved", {0, 330}, {w - 40, 70}, "SOLVED !", 44, art::kAccent);
     info.txtContent = &Label(rt, card, "txtContent", {0, 70}, {w - 70, 440}, "", 34, art::kInk);
     info.txtContent->wrap = true;
     info.txtAuthor = &Label(rt, card, "txtAuthor", {0, -220}, {w - 70, 90}, "", 26, art::kMuted);
@@ -369,33 +371,30 @@ void BuildGuide(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     GameObject* panel = nullptr;
     const float w = std::min(620.0f, cw - 20);
-    GameObject& card = ModalPanel(rt, canvas, "canvasControl", {w, 760}, &panel);
+    GameObject& card = ModalPanel(rt, canvas, "canvasControl", {w, 660}, &panel);
     auto& c = panel->AddComponent<Control>();
     face.canvasControl = panel;
-    Label(rt, card, "txtMenu", {0, 320}, {w - 40, 60}, "MENU", 42, art::kInk);
-    Picture(rt, card, "imgCoin", {-50, 250}, {52, 52}, art::IconCoin());
-    c.txtTotalCoin = &Label(rt, card, "txtTotalCoin", {20, 250}, {160, 56}, "0", 38, art::kInk,
+    Label(rt, card, "txtMenu", {0, 270}, {w - 40, 60}, "MENU", 42, art::kInk);
+    Picture(rt, card, "imgCoin", {-40, 200}, {52, 52}, art::IconCoin());
+    c.txtTotalCoin = &Label(rt, card, "txtTotalCoin", {90, 200}, {160, 56}, "0", 38, art::kInk,
                             {0.5f, 0.5f}, {HAlign::Left, VAlign::Middle});
     const float bw = (w - 60) / 2.0f;
     auto at = [bw](int k) {
         return Vec2{(k % 2 == 0 ? -1.0f : 1.0f) * (bw * 0.5f + 8),
-                    150.0f - static_cast<float>(k / 2) * 110.0f};
+                    105.0f - static_cast<float>(k / 2) * 108.0f};
     };
-    c.btnHint = &MakeButton(rt, card, "btnHint", at(0), {bw, 92}, art::Pill(art::kAccent), "HINT",
-                            art::IconHint());
-    c.btnMoreCoin = &MakeButton(rt, card, "btnMoreCoin", at(1), {bw, 92}, art::Pill(art::kGold),
-                                "MORE COINS", art::IconPlus());
-    c.btnClear = &MakeButton(rt, card, "btnClear", at(2), {bw, 92}, art::Pill(art::kCoral), "CLEAR",
-                             art::IconClear());
+    const Vec2 size{bw, 92};
+    c.btnHint = &MakeButton(rt, card, "btnHint", at(0), size, art::Pill(art::kAccent), "HINT");
+    c.btnMoreCoin =
+        &MakeButton(rt, card, "btnMoreCoin", at(1), size, art::Pill(art::kGold), "MORE COINS");
+    c.btnClear = &MakeButton(rt, card, "btnClear", at(2), size, art::Pill(art::kCoral), "CLEAR");
     c.btnReset =
-        &MakeButton(rt, card, "btnReset", at(3), {bw, 92}, art::Pill(art::kInkSoft), "RESTART");
-    c.btnHowToPlay = &MakeButton(rt, card, "btnHowToPlay", at(4), {bw, 92},
-                                 art::Pill(art::kInkSoft), "HOW TO PLAY", art::IconHelp());
-    c.btnHome =
-        &MakeButton(rt, card, "btnHome", at(5), {bw, 92}, art::Pill(art::kInkSoft), "PACKS");
-    c.btnRate = &MakeButton(rt, card, "btnRate", at(6), {bw, 92}, art::Pill(art::kGold), "RATE");
-    c.btnClose =
-        &MakeButton(rt, card, "btnClose", at(7), {bw, 92}, art::Pill(art::kCoral), "CLOSE");
+        &MakeButton(rt, card, "btnReset", at(3), size, art::Pill(art::kInkSoft), "RESTART");
+    c.btnHowToPlay =
+        &MakeButton(rt, card, "btnHowToPlay", at(4), size, art::Pill(art::kInkSoft), "HOW TO PLAY");
+    c.btnHome = &MakeButton(rt, card, "btnHome", at(5), size, art::Pill(art::kInkSoft), "PACKS");
+    c.btnRate = &MakeButton(rt, card, "btnRate", at(6), size, art::Pill(art::kGold), "RATE");
+    c.btnClose = &MakeButton(rt, card, "btnClose", at(7), size, art::Pill(art::kCoral), "CLOSE");
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
