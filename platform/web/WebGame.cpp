@@ -177,8 +177,9 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     }
     double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
     g->lastFrame = now;
+    g->input->BeforeFrame();
     g->runtime->RunOneFrame(dt);
-    if (g->runtime->NeedsFrame()) {
+    if (g->runtime->NeedsFrame() || g->input->HasPending()) {
         return 0;
     }
     if (auto wait = g->runtime->TimeUntilNextAction()) {

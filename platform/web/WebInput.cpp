@@ -33,6 +33,7 @@ void WebInput::Mouse(Phase phase, float cssX, float cssY) {
              : phase == Phase::Move ? T::PointerMove
                                     : T::PointerUp;
     rt_.PushEvent(InputEvent::Pointer(type, ToScreen(cssX, cssY)));
+    touchedSinceFrame_ = touchedSinceFrame_ || phase != Phase::Move;
 }
 
 int WebInput::FingerFor(long touchId, bool allocate) {
@@ -68,6 +69,7 @@ void WebInput::Touch(Phase phase, long touchId, float cssX, float cssY) {
              : phase == Phase::Up   ? T::FingerUp
                                     : T::FingerCancel;
     rt_.PushEvent(InputEvent::Finger(type, finger, ToScreen(cssX, cssY)));
+    touchedSinceFrame_ = touchedSinceFrame_ || phase != Phase::Move;
     if (phase == Phase::Up || phase == Phase::Cancel) {
         fingers_.erase(touchId);
     }
@@ -102,21 +104,40 @@ bool WebInput::Key(std::string_view key, unsigned modifiers) {
         return false;
     }
     e.modifiers = modifiers;
-    GameObject* target = ShortcutTarget(rt_, key);
     rt_.PushEvent(e);
-    ClickObject(target);
+    pendingKeys_.push_back({std::string(key), touchedSinceFrame_, 30});
     return true;
 }
 
-void WebInput::ClickObject(GameObject* target) {
-    if (!target || rt_.GetInput().PointerHeld()) {
-        return;  // a held contact would swallow the synthetic press
+void WebInput::BeforeFrame() {
+    std::vector<PendingKey> waiting;
+    for (PendingKey& k : pendingKeys_) {
+        if (k.afterTouch) {
+            k.afterTouch = false;
+            waiting.push_back(std::move(k));
+            continue;
+        }
+        if (!ClickObject(ShortcutTarget(rt_, k.key)) && --k.framesLeft > 0) {
+            waiting.push_back(std::move(k));
+        }
+    }
+    pendingKeys_ = std::move(waiting);
+    touchedSinceFrame_ = false;
+}
+
+bool WebInput::ClickObject(GameObject* target) {
+    if (!target) {
+        return true;  // nothing offered under that key: nothing to click
+    }
+    if (rt_.GetInput().PointerHeld()) {
+        return false;
     }
     Vec2 p = target->GetComponent<Widget>()->ScreenPosition();
     // The runtime keeps a release that arrives with its press for the next frame, so the pair
     // is one ordinary click through the dispatch (touch gate included).
     rt_.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
     rt_.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+    return true;
 }
 
 namespace {

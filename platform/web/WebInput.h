@@ -2,7 +2,9 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/Runtime.h"
 
@@ -31,17 +33,33 @@ class WebInput {
     // (a trackpad pinch arrives so too) it becomes wheel steps, which the runtime turns into a
     // one-frame two-finger pinch around the pointer; without, the page has nothing to scroll.
     void Wheel(float cssX, float cssY, float deltaY, bool ctrl);
-    // A key by its DOM name ("a", "Escape", "Enter"...); false when it means nothing here.
+    // A key by its DOM name ("a", "Escape", "Enter"...); false when it means nothing here. The
+    // button it clicks is looked up just before a frame, after the frame that sees any touch
+    // that came before it, so a tap on a blank and a letter typed at once pick from the bar the
+    // tap opened.
     bool Key(std::string_view key, unsigned modifiers);
 
+    // Called just before each frame: clicks the buttons of the keys whose turn has come.
+    void BeforeFrame();
+    // Keys still waiting for their click; the back end keeps frames coming meanwhile.
+    bool HasPending() const { return !pendingKeys_.empty(); }
+
   private:
-    void ClickObject(GameObject* target);
+    struct PendingKey {
+        std::string key;
+        bool afterTouch;  // wait one more frame: a touch before it has not been seen yet
+        int framesLeft;   // while a contact is held the click waits, but not for ever
+    };
+    // False when a held contact would swallow the click (try again next frame).
+    bool ClickObject(GameObject* target);
     int FingerFor(long touchId, bool allocate);
 
     Runtime& rt_;
     float cssW_ = 0, cssH_ = 0, ratio_ = 1;
     int width_ = 0, height_ = 0;
     std::map<long, int> fingers_;  // browser touch identifier -> finger id
+    std::vector<PendingKey> pendingKeys_;
+    bool touchedSinceFrame_ = false;
 };
 
 // The active, interactable button a key stands for, or null: a letter names the option

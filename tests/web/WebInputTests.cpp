@@ -1,6 +1,7 @@
 // The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch and key clicks.
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/web/WebInput.h"
 
@@ -17,7 +18,10 @@ struct Rig {
         rt.GetInput().SetMultiTouchEnabled(true);
         rt.RunOneFrame(1.0 / 60);
     }
-    void Frame() { rt.RunOneFrame(1.0 / 60); }
+    void Frame() {
+        in.BeforeFrame();
+        rt.RunOneFrame(1.0 / 60);
+    }
 };
 
 TEST(WebInput, CssPointsBecomeDevicePixelsFromTheBottomLeft) {
@@ -132,6 +136,34 @@ TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBack) {
     r.Press("a", kModCtrl, false);  // the browser's shortcut, not a letter
     r.Press("Tab", 0, false);
     EXPECT_EQ(r.clickedA, 2);
+}
+
+// Shows the option bar's letter when its tile is pressed, as a blank does.
+class OpensBar : public Component {
+  public:
+    explicit OpensBar(GameObject* option) : option_(option) {}
+    void OnPress() override { option_->SetActive(true); }
+
+  private:
+    GameObject* option_;
+};
+
+TEST(WebInput, ALetterTypedWithATapPicksFromTheBarTheTapOpened) {
+    KeyRig r;
+    GameObject& tile = r.rt.CreateObject("letter_0_0");
+    tile.AddComponent<Sprite>(MakeBoxImage("t", 100, 100, {255, 255, 255, 255}), 1).pressArea =
+        true;
+    tile.AddComponent<OpensBar>(r.rt.Find("optFrame/letter_b"));
+    r.Frame();
+    // Both arrive before the next frame: the tap at the screen's centre, where the tile is.
+    r.in.Touch(Phase::Down, 7, 195, 422);
+    r.in.Touch(Phase::Up, 7, 195, 422);
+    EXPECT_TRUE(r.in.Key("b", 0));
+    for (int i = 0; i < 5; ++i) {
+        r.Frame();
+    }
+    EXPECT_EQ(r.clickedB, 1);
+    EXPECT_FALSE(r.in.HasPending());
 }
 
 TEST(WebInput, KeysReachTheGameAsKeyPresses) {

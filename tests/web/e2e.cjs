@@ -138,7 +138,8 @@ async function main() {
     const tileObj = find(s, (o) => o.name === blank.tile);
     await tapObject(s, tileObj);
     const optName = 'letter_' + blank.letter.toLowerCase();
-    s = await waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+    const picked = (x, cell) => x.board.selected[0] === cell.row && x.board.selected[1] === cell.column;
+    s = await waitFor((x) => picked(x, blank) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
         o.name.toLowerCase() === optName), 'a tap on a blank offers its letter');
     await shot('options');
     const opt = find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === optName);
@@ -199,7 +200,15 @@ async function main() {
       if (!left.length || s.scene !== 'GameScene') break;
       await tapObject(s, find(s, (o) => o.name === left[0].tile));
       const name = 'letter_' + left[0].letter.toLowerCase();
-      s = await waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+      if (guard === 0) {
+        // A letter typed at once after the tap clicks the option that the tap offers.
+        const letter = left[0].letter.toLowerCase();
+        await page.keyboard.press(letter);
+        await waitFor((x) => x.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+          .every((c) => (c.fillingLetter || '').toLowerCase() === letter), 'a typed letter fills its group', 5000);
+        continue;
+      }
+      s = await waitFor((x) => picked(x, left[0]) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
           o.name.toLowerCase() === name), 'the options of ' + name, 5000);
       if (!s) break;
       await tapObject(s, find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === name));
@@ -225,6 +234,15 @@ async function main() {
       'a reload keeps the progress (' + levelKeys.map((k) => k + '=' + prefsBefore[k]).join(' ') + ')');
     await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears after the reload');
     await shot('after-reload');
+
+    // Once loaded, the service worker keeps the game playable without the network.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    s = await waitFor((x) => x.scene !== '' && x.prefs.TOTAL_COIN === prefsBefore.TOTAL_COIN,
+      'the page loads offline with its progress');
+    await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
+    await context.setOffline(false);
   }
 
   const metrics = await cdp.send('Performance.getMetrics');
