@@ -41,7 +41,12 @@ async function main() {
   await cdp.send('Performance.enable');
   const figures = {};
 
-  const state = () => page.evaluate(() => (window.qmState ? window.qmState() : null));
+  const gameLog = [];  // every log line the hook has handed out (each is handed out once)
+  const state = async () => {
+    const s = await page.evaluate(() => (window.qmState ? window.qmState() : null));
+    if (s) gameLog.push(...s.log);
+    return s;
+  };
   const ratio = await page.evaluate(() => window.devicePixelRatio);
   const css = (s, p) => ({ x: p.x / ratio, y: (s.screen.height - p.y) / ratio });
   async function waitFor(pred, what, ms = 20000) {
@@ -243,6 +248,40 @@ async function main() {
       'the page loads offline with its progress');
     await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
     await context.setOffline(false);
+
+    // Storage the browser refuses (as some private modes do): saves fail with one warning and
+    // the game goes on.
+    const refused = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    await refused.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', {
+        get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+      });
+    });
+    const p2 = await refused.newPage();
+    await p2.goto(url);
+    const log2 = [];
+    const state2 = async () => {
+      const x = await p2.evaluate(() => (window.qmState ? window.qmState() : null));
+      if (x) log2.push(...x.log);
+      return x;
+    };
+    let r = null;
+    for (let i = 0; i < 200 && !(r && r.scene === 'LevelPackScene'); i++) { await sleep(50); r = await state2(); }
+    const packBtn = r && find(r, (o) => /^btnPack_/.test(o.name));
+    if (check(!!packBtn, 'the pack list appears with storage refused')) {
+      const p = css(r, screenOf(r, packBtn));
+      await p2.touchscreen.tap(p.x, p.y);
+      for (let i = 0; i < 200 && r.scene !== 'GameScene'; i++) { await sleep(50); r = await state2(); }
+      check(r.scene === 'GameScene' && r.board && r.board.cells.length > 0, 'the game goes on with storage refused');
+      await sleep(300);
+      await state2();
+      const failed = log2.filter((l) => /could not be saved in browser storage/.test(l.text));
+      check(failed.length === 1 && failed[0].level === 'warning',
+        'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
+    }
+    await refused.close();
   }
 
   const metrics = await cdp.send('Performance.getMetrics');
