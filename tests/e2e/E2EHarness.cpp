@@ -353,7 +353,8 @@ bool Game::Key(const std::string& k) {
 }
 
 std::optional<int> Game::Close() {
-    Xdotool({"windowclose", window_});
+    // SIGTERM reaches SDL as a quit request, as a window manager's close would. xdotool's
+    // windowclose destroys the window under the program instead, which X reports as an error.
     proc_.Signal(SIGTERM);
     return proc_.Wait(10);
 }
