@@ -31,7 +31,6 @@ TEST(DesktopE2E, OptionsAnswerWithoutADisplay) {
     EXPECT_EQ(noDisplay.Wait(20), 3);
 }
 
-#ifdef QM_E2E_GAME
 std::string Lower(std::string s) {
     for (char& c : s) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -239,29 +238,6 @@ TEST(DesktopE2E, PlaysALevelAndKeepsProgressAcrossStarts) {
     EXPECT_EQ(PackListTexts(s), PackListTexts(finalState));
     ExpectDrawn(g.Shot("5-second-start"), "second start");
 }
-#else
-// Until the game's scenes are in the build the window runs the runtime's demo.
-TEST(DesktopE2E, DemoSceneTakesRealClicks) {
-    XServer x;
-    if (!x.Started()) {
-        GTEST_SKIP() << x.Why();
-    }
-    std::string dir = std::string(QM_E2E_ARTEFACTS) + "/demo";
-    std::filesystem::remove_all(dir);
-    Game g(x, dir, dir + "/prefs.txt");
-    ASSERT_TRUE(g.Start(kW, kH));
-    json s = g.WaitFor([](const json& j) { return FindObject(j, "tile_0") != nullptr; });
-    const json* tile = FindObject(s, "tile_0");
-    ASSERT_NE(tile, nullptr);
-    ExpectDrawn(g.Shot("demo"), "demo");
-    auto [tx, ty] =
-        WorldToScreen(s, tile->at("pos")[0].get<float>(), tile->at("pos")[1].get<float>());
-    ASSERT_TRUE(g.Click(tx, ty));
-    s = g.WaitFor([](const json& j) { return j["demo"].value("presses", 0) > 0; });
-    EXPECT_EQ(s["demo"].value("presses", 0), 1);
-    EXPECT_EQ(g.Close(), 0);
-}
-#endif
 
 }  // namespace
 }  // namespace qm::e2e
