@@ -15,6 +15,7 @@ var QM = {
   audio: null,
   clips: {},
   lastState: '{}',
+  stopped: false,
   firstDrawAt: 0,
   frameTimes: [],
   frameCount: 0,
@@ -104,7 +105,7 @@ var QM = {
 
   // --- the frame loop: frames only while the game needs them ---
   wake: function () {
-    if (QM.inFrame || QM.scheduled === 'raf') return;
+    if (QM.stopped || QM.inFrame || QM.scheduled === 'raf') return;
     if (QM.scheduled === 'timeout') clearTimeout(QM.timer);
     QM.scheduled = 'raf';
     requestAnimationFrame(QM.tick);
@@ -113,7 +114,12 @@ var QM = {
     QM.scheduled = null;
     QM.inFrame = true;
     var started = performance.now();
-    var ret = Module.ccall('qm_web_frame', 'number', ['number'], [started / 1000], { async: true });
+    var ret;
+    try {
+      ret = Module.ccall('qm_web_frame', 'number', ['number'], [started / 1000], { async: true });
+    } catch (e) {
+      ret = Promise.reject(e);
+    }
     Promise.resolve(ret).then(function (wait) {
       QM.frameCount++;
       QM.frameTimes.push(performance.now() - started);
@@ -128,6 +134,10 @@ var QM = {
         QM.scheduled = 'timeout';
         QM.timer = setTimeout(function () { QM.scheduled = null; QM.wake(); }, wait * 1000);
       }
+    }, function (e) {
+      // The program stopped (an abort): say so once and ask for no more frames.
+      QM.stopped = true;
+      console.error('[error] the game stopped: ' + e);
     });
   },
   // Runs fn now, or after the frame that is waiting for storage; then asks for a frame.
