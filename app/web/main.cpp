@@ -2,6 +2,7 @@
 #include "platform/web/WebGame.h"
 
 #if QM_WEB_HAS_GAME
+#include "platform/adsdemo/DemoAdNetwork.h"
 #include "screens/GameRegistry.h"
 #else
 #include "platform/headless/HeadlessGame.h"
@@ -9,7 +10,12 @@
 
 int main() {
 #if QM_WEB_HAS_GAME
-    qm::RunWebGame([](qm::Runtime& rt, qm::Services&) { qm::RegisterGame(rt); });
+    qm::RunWebGame([](qm::Runtime& rt, qm::Services& services) {
+        qm::RegisterGame(rt);
+        // No advert network is reachable from the page: the demo network stands in for both,
+        // on timed actions (the page has no threads).
+        qm::InstallDemoAdNetwork(rt, services);
+    });
 #else
     qm::RunWebGame(qm::RegisterDemoGame);
 #endif
