@@ -282,6 +282,48 @@ async function main() {
         'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
     }
     await refused.close();
+
+    // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
+    // click is a double tap.
+    const desk = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1 });
+    const p3 = await desk.newPage();
+    await p3.goto(url);
+    const state3 = () => p3.evaluate(() => (window.qmState ? window.qmState() : null));
+    const until3 = async (pred) => {
+      let x = null;
+      for (let i = 0; i < 300 && !(x && pred(x)); i++) { await sleep(50); x = await state3(); }
+      return x && pred(x) ? x : null;
+    };
+    const click3 = async (x, obj) => {
+      const p = screenOf(x, obj);
+      await p3.mouse.click(p.x, x.screen.height - p.y);
+    };
+    let d = await until3((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
+    if (check(!!d, 'the pack list appears on a desktop page')) {
+      await click3(d, find(d, (o) => /^btnPack_/.test(o.name)));
+      d = await until3((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0);
+      check(!!d, 'a mouse click on a pack opens the game screen');
+      for (let i = 0; d && d.touchAllowed === false && i < 10; i++) {
+        const b = find(d, (o) => o.button && /(btnIknow|btnClose|btnOk|btnOK)$/.test(o.name));
+        if (b) await click3(d, b);
+        await sleep(400);
+        d = await state3();
+      }
+      if (d) {
+        const size0 = d.camera.size;
+        await p3.mouse.move(500, 300);
+        await p3.keyboard.down('Control');
+        for (let i = 0; i < 6; i++) { await p3.mouse.wheel(0, -100); await sleep(40); }
+        await p3.keyboard.up('Control');
+        d = await until3((x) => x.camera.size < size0 * 0.95);
+        check(!!d, 'Ctrl + wheel zooms the board');
+        await p3.screenshot({ path: path.join(out, 'desktop-zoomed.png') });
+        await p3.mouse.dblclick(20, 400);
+        d = await until3((x) => Math.abs(x.camera.size - size0) < 1e-3);
+        check(!!d, 'a double click resets the zoom');
+      }
+    }
+    await desk.close();
   }
 
   const metrics = await cdp.send('Performance.getMetrics');
