@@ -16,6 +16,7 @@ var QM = {
   clips: {},
   lastState: '{}',
   stopped: false,
+  soundsPlayed: 0,
   firstDrawAt: 0,
   frameTimes: [],
   frameCount: 0,
@@ -305,6 +306,7 @@ var QM = {
     src.buffer = clip.buffer;
     src.connect(ctx.destination);
     src.start();
+    QM.soundsPlayed++;
     return true;
   },
 
@@ -330,7 +332,8 @@ var QM = {
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
     window.qmTimings = function () {
       return { firstDrawMs: QM.firstDrawAt, frames: QM.frameCount, frameTimes: QM.frameTimes.slice(),
-               wasmBytes: HEAPU8.length };
+               wasmBytes: HEAPU8.length,
+               soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none' };
     };
     QM.fetchPacks();
     QM.wake();

@@ -134,6 +134,9 @@ async function main() {
     s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
       'a tap on a pack opens the game screen');
     if (!s) throw new Error('no game screen');
+    const sound = await page.evaluate(() => window.qmTimings());
+    check(sound.soundsPlayed > 0 && sound.audio === 'running',
+      'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
     s = await openGate();
     await shot('game-screen');
 
