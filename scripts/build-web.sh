@@ -27,5 +27,5 @@ CFG
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF -DQM_BENCH=OFF \
   -DQM_GENERATE_PACKS=OFF -DQM_DATA_ROOT="$data" -Dnlohmann_json_DIR="$shim/cmake" >"$out/configure.log" 2>&1 \
   || { tail -n 40 "$out/configure.log"; exit 1; }
-cmake --build "$out" --target quillmark-web -j "$(nproc)"
+cmake --build "$out" --target quillmark-web-site -j "$(nproc)"
 echo "web build: $out/app/web/site"

@@ -47,7 +47,9 @@ def main():
     for name in STATIC:
         if name != "sw.js":
             shutil.copyfile(os.path.join(a.static, name), os.path.join(a.site, name))
-    folders = bundle_packs(a.data, a.site) if os.path.isdir(a.data) else bundle_packs("/nonexistent", a.site)
+    folders = bundle_packs(a.data, a.site)
+    if not folders:
+        print("web site: no level packs under %s; the game will find no levels" % a.data)
     files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "quillmark.js", "quillmark.wasm",
              "data/packs.json"] + ["data/" + f + "bundle.json" for f in folders]
     digest = hashlib.sha256()
