@@ -57,13 +57,15 @@ namespace qm {
 
 namespace {
 
+// Text the page allocated with malloc for us.
+using PageText = std::unique_ptr<char, decltype(&std::free)>;
+
 std::optional<std::string> TakeMallocString(char* p) {
-    if (!p) {
+    PageText owned(p, &std::free);
+    if (!owned) {
         return std::nullopt;
     }
-    std::string s(p);
-    std::free(p);
-    return s;
+    return std::string(owned.get());
 }
 
 struct WebGameState {
@@ -100,11 +102,10 @@ void RunWebGame(const WebRegistration& registerGame) {
     Log::SetSink(&g->logs);
     g->runtime = std::make_unique<Runtime>(750, 1334);
     int length = 0;
-    char* stored = qm_js_stored_prefs(&length);
+    PageText stored(qm_js_stored_prefs(&length), &std::free);
     std::optional<std::string> bytes;
     if (stored) {
-        bytes = std::string(stored, static_cast<std::size_t>(length));
-        std::free(stored);
+        bytes = std::string(stored.get(), static_cast<std::size_t>(length));
     }
     g->prefs = std::make_unique<WebPreferences>(std::move(bytes), CommitToBrowser);
     g->resources = std::make_unique<WebResources>([](const std::string& folder) {
