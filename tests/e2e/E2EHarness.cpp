@@ -257,7 +257,11 @@ bool Game::Start(int width, int height) {
     std::filesystem::remove(dir_ + "/state.json");
     if (!proc_.Start({QM_DESKTOP_BIN, "--data", QM_E2E_DATA, "--prefs", prefs_, "--size", size,
                       "--state-out", dir_ + "/state.json", "--screenshot", dir_ + "/shot.png"},
-                     {"DISPLAY=" + x_.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir_},
+                     {"DISPLAY=" + x_.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir_,
+                      // In the sanitizer build the window's system libraries (D-Bus through
+                      // SDL, the X client) leave unfreed blocks at exit; the game's own code is
+                      // leak-checked by the headless scenario tests, so only leaks are off here.
+                      "ASAN_OPTIONS=detect_leaks=0"},
                      dir_ + "/game.log")) {
         return false;
     }
