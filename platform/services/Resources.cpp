@@ -40,6 +40,24 @@ std::optional<std::string_view> RefuseResourcePath(std::string_view path) {
     return std::nullopt;
 }
 
+std::optional<std::string> NormaliseResourcePath(std::string_view path) {
+    std::string relative;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            relative += relative.empty() ? "" : "/";
+            relative += part;
+        }
+        start = end + 1;
+    }
+    if (relative.empty()) {
+        return std::nullopt;
+    }
+    return relative;
+}
+
 TextResources::TextResources(std::filesystem::path dataRoot) : root_(std::move(dataRoot)) {}
 
 TextResources TextResources::FromMap(FileMap files) {
@@ -61,23 +79,12 @@ std::optional<std::string> TextResources::Load(std::string_view path) const {
         Log::Warning("Resource refused (" + std::string(*why) + "): \"" + shown() + "\"");
         return std::nullopt;
     }
-    // "." and empty parts are dropped so that "./a//b" and "a/b" name the same file.
-    std::string relative;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = std::min(path.find('/', start), path.size());
-        std::string_view part = path.substr(start, end - start);
-        if (!part.empty() && part != ".") {
-            relative += relative.empty() ? "" : "/";
-            relative += part;
-        }
-        start = end + 1;
-    }
-    if (relative.empty()) {
+    auto normalised = NormaliseResourcePath(path);
+    if (!normalised) {
         Log::Warning("Resource refused (no file named): \"" + shown() + "\"");
         return std::nullopt;
     }
-    relative += kSuffix;
+    std::string relative = *normalised + std::string(kSuffix);
     if (files_) {
         auto it = files_->find(relative);
         if (it != files_->end()) {

@@ -40,5 +40,8 @@ class TextResources {
 
 // Why a resource path is refused, or nullopt when it stays inside the data root.
 std::optional<std::string_view> RefuseResourcePath(std::string_view path);
+// The path relative to the data root with "." and empty parts dropped ("./a//b" is "a/b"), or
+// nullopt when it names no file. Call RefuseResourcePath first.
+std::optional<std::string> NormaliseResourcePath(std::string_view path);
 
 }  // namespace qm

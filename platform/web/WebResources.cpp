@@ -14,21 +14,11 @@ std::optional<std::string> WebResources::Normalise(std::string_view path) {
     if (RefuseResourcePath(path)) {
         return std::nullopt;
     }
-    std::string relative;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = std::min(path.find('/', start), path.size());
-        std::string_view part = path.substr(start, end - start);
-        if (!part.empty() && part != ".") {
-            relative += relative.empty() ? "" : "/";
-            relative += part;
-        }
-        start = end + 1;
-    }
-    if (relative.empty()) {
+    auto relative = NormaliseResourcePath(path);
+    if (!relative) {
         return std::nullopt;
     }
-    return relative + ".txt";
+    return *relative + ".txt";
 }
 
 bool WebResources::AddBundle(std::string_view text) {
