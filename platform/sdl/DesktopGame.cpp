@@ -42,13 +42,14 @@ namespace {
 const char* kUsage =
     "usage: quillmark [--data DIR] [--prefs FILE] [--size WxH]\n"
     "                 [--state-out FILE] [--screenshot FILE] [--exit-after SECONDS]\n"
-    "                 [--frame-times FILE] [--version] [--help]\n"
+    "                 [--frame-times FILE] [--software] [--version] [--help]\n"
     "  --data DIR        the packaged data folder (level packs)\n"
     "  --prefs FILE      the preferences file (default: the user's data folder)\n"
     "  --size WxH        the window size in pixels (default 450x800)\n"
     "  --state-out FILE  write the game's state as JSON when it exits (and on SIGUSR1)\n"
     "  --screenshot FILE save the window as PNG after the first frame (and on SIGUSR1)\n"
-    "  --exit-after S    quit after S seconds of game time\n";
+    "  --exit-after S    quit after S seconds of game time\n"
+    "  --software        draw without the GL driver (less memory, more CPU per frame)\n";
 
 std::atomic<bool> gDumpRequested{false};
 
@@ -184,6 +185,10 @@ bool DesktopGame::OpenWindow() {
         std::fprintf(stderr, "quillmark: no display to open a window on (%s)\n", SDL_GetError());
         return false;
     }
+    if (options_.softwareRenderer) {
+        // Otherwise SDL presents even a software window through a GL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_.reset(SDL_CreateWindow("Quillmark Cryptogram", SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -192,7 +197,9 @@ bool DesktopGame::OpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 150, 200);
-    sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!options_.softwareRenderer) {
+        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    }
     if (!sdlRenderer_) {
         sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     }
@@ -582,6 +589,8 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
                 return 2;
             }
             out.screenshot = v;
+        } else if (a == "--software") {
+            out.softwareRenderer = true;
         } else if (a == "--frame-times") {
             if (!value(&v)) {
                 return 2;

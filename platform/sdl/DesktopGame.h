@@ -14,6 +14,9 @@ struct DesktopOptions {
     int width = 450;                       // window size in logical pixels
     int height = 800;
     std::string fontFamily = "DejaVu Sans";
+    // Draw on the CPU without the system's GL driver: far less memory where only a software GL
+    // is installed, at a higher cost per frame.
+    bool softwareRenderer = false;
     // Test hooks. The state dump and the screenshot are also written after the frame that
     // follows a SIGUSR1.
     std::optional<std::string> stateOut;    // state JSON, written at exit
