@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "puzzle/Letters.h"
@@ -52,7 +53,7 @@ std::optional<LevelInfo> CGPuzzle::GetLevelInfo(const std::string& _fileName) {
     if (!info) {
         return refuse("fewer than five lines");
     }
-    if (std::optional<std::string> fault = FindLevelFault(*info)) {
+    if (std::optional<std::string> fault = FindParsedLevelFault(*info)) {
         return refuse(*fault);
     }
     return info;
@@ -120,6 +121,7 @@ std::vector<std::pair<int, int>> CGPuzzle::BreakRows(const std::vector<std::stri
                                                      int width) {
     const int n = static_cast<int>(words.size());
     std::vector<std::pair<int, int>> rows;
+    rows.reserve(static_cast<std::size_t>(n));  // a row holds at least one word, bar faults
     int s = 0;
     int i = 0;
     int a = 0;
@@ -182,8 +184,10 @@ CGPuzzle::StrLst CGPuzzle::CopyPartOfLst(const StrLst& _lst, int _start, int _en
 void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _levelInfo, int& _maxRow,
                              int _maxCol) {
     // Rows as ranges of words, the same breaking as DeliverStrs without copying the words.
+    const std::string& content = _levelInfo.content;
     std::vector<std::string_view> words;
-    ForEachPiece(_levelInfo.content, ' ', [&](std::string_view word) { words.push_back(word); });
+    words.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), ' ')) + 1);
+    ForEachPiece(content, ' ', [&](std::string_view word) { words.push_back(word); });
     const std::vector<std::pair<int, int>> rows = BreakRows(words, _maxCol);
     _maxRow = static_cast<int>(rows.size());
     const StrLst& codes = _levelInfo.codeStrLst;  // only read, so no copy is needed
@@ -196,34 +200,44 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
     place.fill(-1);
     for (std::size_t k = alphabet.size(); k-- > 0;) {
         if (alphabet[k].size() == 1) {
-            const auto lower = static_cast<unsigned char>(ToLowerAscii(alphabet[k])[0]);
+            const auto lower = static_cast<unsigned char>(LowerAscii(alphabet[k][0]));
             place[lower] = static_cast<int>(k);
             if (lower >= 'a' && lower <= 'z') {
                 place[lower - 'a' + 'A'] = static_cast<int>(k);
             }
         }
     }
-    // Cells are filled in place: a temporary cell and its move cost more than the rest.
+    // Cells are copied from a blank one and filled in place: a temporary cell and its move cost
+    // more than the rest, and a cell made by emplace_back() is zeroed whole first.
+    const LetterInfo blank;
+    // Into an empty text of a fresh cell; a one-byte text goes in without a library call.
+    auto setText = [](std::string& to, std::string_view from) {
+        if (from.size() == 1) {
+            to.push_back(from[0]);
+        } else {
+            to.assign(from);
+        }
+    };
     auto addLetter = [&](std::vector<LetterInfo>& cells, int ri, int c, std::string_view piece,
                          int state) {
-        LetterInfo& cell = cells.emplace_back();
+        LetterInfo& cell = cells.emplace_back(blank);
         cell.i = ri;
         cell.j = c;
-        cell.letter.assign(piece);
+        setText(cell.letter, piece);
         cell.bitInfo = state;
         bool inAlphabet = false;
         if (piece.size() == 1) {
             const int k = place[static_cast<unsigned char>(piece[0])];
             inAlphabet = k >= 0;
             if (inAlphabet && static_cast<std::size_t>(k) < cipherAlphabet.size()) {
-                cell.cipherLetter = cipherAlphabet[static_cast<std::size_t>(k)];
+                setText(cell.cipherLetter, cipherAlphabet[static_cast<std::size_t>(k)]);
             }
         } else if (IsInArr(alphabet, cell.letter)) {
             inAlphabet = true;
             cell.cipherLetter = FindCipherLetter(cell.letter);
         }
         if (!inAlphabet) {
-            cell.fillingLetter.assign(piece);
+            setText(cell.fillingLetter, piece);
         }
     };
 
@@ -234,11 +248,11 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
         int c = 0;
         for (int w = rows[r].first; w < rows[r].second; ++w) {
             if (w > rows[r].first) {
-                LetterInfo& space = cells.emplace_back();
+                LetterInfo& space = cells.emplace_back(blank);
                 space.i = ri;
                 space.j = c;
-                space.letter = " ";
-                space.fillingLetter = "-";
+                space.letter.push_back(' ');
+                space.fillingLetter.push_back('-');
                 space.bitInfo = Space;
                 ++c;
             }
@@ -264,11 +278,13 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
     // Every blank of a letter shares the list of its first blank in reading order. The lists
     // already handed out are remembered by letter, so the grid is scanned (FindSameLst) only
     // when rows from before this build could hold one; the draws happen in the same order.
-    std::array<OptLst, 256> givenByByte;  // one-byte letters, by their lower-case byte
-    std::vector<std::pair<std::string_view, OptLst>> givenOther;
-    auto given = [&](const std::string& letter) -> OptLst* {
+    // They are remembered as the list held by the letter's first blank: the rows are complete,
+    // so cells no longer move. One-byte letters go by their lower-case byte.
+    std::array<const OptLst*, 256> givenByByte{};
+    std::vector<std::pair<std::string_view, const OptLst*>> givenOther;
+    auto given = [&](const std::string& letter) -> const OptLst** {
         if (letter.size() == 1) {
-            return &givenByByte[static_cast<unsigned char>(ToLowerAscii(letter)[0])];
+            return &givenByByte[static_cast<unsigned char>(LowerAscii(letter[0]))];
         }
         for (auto& entry : givenOther) {
             if (SameLetter(entry.first, letter)) {
@@ -284,9 +300,9 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
             if (cell.bitInfo != Hide) {
                 continue;
             }
-            OptLst* known = given(cell.letter);
-            if (known != nullptr && *known) {
-                cell.optLst = *known;
+            const OptLst** known = given(cell.letter);
+            if (known != nullptr && *known != nullptr && **known) {
+                cell.optLst = **known;
                 continue;
             }
             if (firstRow > 0) {
@@ -298,9 +314,9 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
                     GetOptLst(alphabet, cell.letter, cell.cipherLetter, MAX_OPT));
             }
             if (known != nullptr) {
-                *known = cell.optLst;
+                *known = &cell.optLst;
             } else {
-                givenOther.emplace_back(cell.letter, cell.optLst);
+                givenOther.emplace_back(cell.letter, &cell.optLst);
             }
         }
     }
@@ -344,40 +360,101 @@ CGPuzzle::OptLst CGPuzzle::FindSameLst(const LetterGrid& _letterInfoLst, const s
     return found;
 }
 
+namespace {
+
+// The positions not yet drawn, in alphabet order, for alphabets of up to 32 letters: one byte
+// each, eight to a word. The draws pick positions at random, so a branch or a copy whose length
+// follows a drawn value is mispredicted about every other time; taking one out is done with
+// shifts and masks over all four words instead.
+class SmallPool {
+  public:
+    static constexpr std::size_t kMax = 32;
+
+    explicit SmallPool(std::size_t size) {
+        for (std::size_t k = 0; k < size; ++k) {
+            words_[k / 8] |= static_cast<std::uint64_t>(k) << (8 * (k % 8));
+        }
+    }
+
+    int At(std::size_t k) const {
+        return static_cast<int>((words_[k / 8] >> (8 * (k % 8))) & 0xFFu);
+    }
+
+    void Remove(std::size_t k) {
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            const std::uint64_t next = w + 1 < words_.size() ? words_[w + 1] : 0;
+            const std::uint64_t shifted = (words_[w] >> 8) | (next << 56);
+            // Bytes below k keep their place: the low `kept` bytes of this word.
+            const auto kept = static_cast<unsigned>(std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(k) - static_cast<std::int64_t>(8 * w), 0, 8));
+            // Two shifts, so that all eight bytes kept (a shift by 64) needs no branch.
+            const std::uint64_t keep = ~((~std::uint64_t{0} << (4 * kept)) << (4 * kept));
+            words_[w] = (words_[w] & keep) | (shifted & ~keep);
+        }
+    }
+
+  private:
+    std::array<std::uint64_t, kMax / 8> words_{};
+};
+
+// The same for any size, as a list of ints.
+class LargePool {
+  public:
+    explicit LargePool(std::size_t size) : positions_(size) {
+        for (std::size_t k = 0; k < size; ++k) {
+            positions_[k] = static_cast<int>(k);
+        }
+    }
+    int At(std::size_t k) const { return positions_[k]; }
+    void Remove(std::size_t k) {
+        positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+
+  private:
+    std::vector<int> positions_;
+};
+
+}  // namespace
+
 CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string& _letter,
                                      const std::string& _cipherLetter, int _n) {
-    // Worked on positions in _alphabet (-1 standing for _letter itself) and turned into
-    // strings at the end; the draws are those of the list-of-strings steps. Small sizes, the
-    // only ones the game uses, stay on the stack.
-    const int draws = std::max(_n - 1, 0);
-    const std::size_t poolSize = _alphabet.size();
-    const std::size_t bufferSize = 2 * static_cast<std::size_t>(draws) + 1;
-    std::array<int, 64> poolSmall;
-    std::array<int, 64> bufferSmall;
-    std::vector<int> poolLarge;
-    std::vector<int> bufferLarge;
-    int* pool = poolSmall.data();
-    int* buffer = bufferSmall.data();
-    if (poolSize > poolSmall.size()) {
-        poolLarge.resize(poolSize);
-        pool = poolLarge.data();
+    if (_alphabet.size() <= SmallPool::kMax) {
+        SmallPool pool(_alphabet.size());
+        return MakeOptLst(pool, _alphabet, _letter, _cipherLetter, _n);
     }
+    LargePool pool(_alphabet.size());
+    return MakeOptLst(pool, _alphabet, _letter, _cipherLetter, _n);
+}
+
+template <typename Pool>
+CGPuzzle::StrLst CGPuzzle::MakeOptLst(Pool& pool, const StrLst& _alphabet,
+                                      const std::string& _letter, const std::string& _cipherLetter,
+                                      int _n) {
+    // Worked on positions in _alphabet (-1 standing for _letter itself) and turned into
+    // strings at the end; the draws are those of the list-of-strings steps.
+    const int draws = std::max(_n - 1, 0);
+    const std::size_t bufferSize = 2 * static_cast<std::size_t>(draws) + 1;
+    std::array<int, 64> bufferSmall;
+    std::vector<int> bufferLarge;
+    int* buffer = bufferSmall.data();
     if (bufferSize > bufferSmall.size()) {
         bufferLarge.resize(bufferSize);
         buffer = bufferLarge.data();
     }
-    std::size_t left = poolSize;
-    for (std::size_t k = 0; k < poolSize; ++k) {
-        pool[k] = static_cast<int>(k);
-    }
+    std::size_t left = _alphabet.size();
     auto dropFirst = [&](const std::string& letter) {
-        const std::string lower = ToLowerAscii(letter);
+        // The first letter left equal to this one lower-cased, compared without a copy.
         for (std::size_t k = 0; k < left; ++k) {
-            const std::string& candidate = _alphabet[static_cast<std::size_t>(pool[k])];
-            // Size and first byte first: a call to compare every letter costs more than the rest.
-            if (candidate.size() == lower.size() && (lower.empty() || candidate[0] == lower[0]) &&
-                candidate == lower) {
-                std::copy(pool + k + 1, pool + left, pool + k);
+            const std::string& candidate = _alphabet[static_cast<std::size_t>(pool.At(k))];
+            if (candidate.size() != letter.size()) {
+                continue;
+            }
+            std::size_t b = 0;
+            while (b < letter.size() && candidate[b] == LowerAscii(letter[b])) {
+                ++b;
+            }
+            if (b == letter.size()) {
+                pool.Remove(k);
                 --left;
                 return;
             }
@@ -385,20 +462,19 @@ CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string&
     };
     dropFirst(_letter);
     dropFirst(_cipherLetter);
-    // Room on both sides, as letters go to the front or the back.
+    // Room on both sides, as letters go to the front or the back; the side is taken
+    // arithmetically, as a branch on it would be mispredicted half the time.
     std::size_t front = static_cast<std::size_t>(draws);
     std::size_t back = front + 1;
     buffer[front] = -1;
     // A short pool (a tiny alphabet, or more options than letters) just ends the draws early.
     for (int k = 0; k < draws && left > 0; ++k) {
         const auto p = static_cast<std::size_t>(Draw(0, static_cast<int>(left)));
-        const int side = Draw(0, 2);
-        if (side == 1) {
-            buffer[--front] = pool[p];
-        } else {
-            buffer[back++] = pool[p];
-        }
-        std::copy(pool + p + 1, pool + left, pool + p);
+        const std::size_t toFront = Draw(0, 2) == 1 ? 1 : 0;
+        front -= toFront;
+        buffer[toFront != 0 ? front : back] = pool.At(p);
+        back += 1 - toFront;
+        pool.Remove(p);
         --left;
     }
     int* order = buffer + front;

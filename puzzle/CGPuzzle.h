@@ -92,6 +92,10 @@ class CGPuzzle {
         }
     }
     void DebugLine(const std::string& line) const;
+    // GetOptLst over a pool of the alphabet's positions (see CGPuzzle.cpp).
+    template <typename Pool>
+    StrLst MakeOptLst(Pool& pool, const StrLst& _alphabet, const std::string& _letter,
+                      const std::string& _cipherLetter, int _n);
     // Line breaking as word ranges [first, end) of the quotation's words, one per row.
     std::vector<std::pair<int, int>> BreakRows(const std::vector<std::string_view>& words,
                                                int width);

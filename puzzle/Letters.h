@@ -7,12 +7,14 @@
 namespace qm {
 
 // ASCII only: the level files carry plain ASCII letters, and a locale must not change the game.
+inline char LowerAscii(char ch) {
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 inline std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
     for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') {
-            ch = static_cast<char>(ch - 'A' + 'a');
-        }
+        ch = LowerAscii(ch);
     }
     return out;
 }
@@ -22,15 +24,7 @@ inline bool SameLetter(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t k = 0; k < a.size(); ++k) {
-        char x = a[k];
-        char y = b[k];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
+        if (LowerAscii(a[k]) != LowerAscii(b[k])) {
             return false;
         }
     }

@@ -7,11 +7,19 @@
 
 namespace qm {
 
-std::vector<std::string> BreakStr(const std::string& _str, char _c) {
+namespace {
+
+std::vector<std::string> Split(std::string_view text, char c) {
     std::vector<std::string> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::count(_str.begin(), _str.end(), _c)) + 1);
-    ForEachPiece(_str, _c, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), c)) + 1);
+    ForEachPiece(text, c, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string> BreakStr(const std::string& _str, char _c) {
+    return Split(_str, _c);
 }
 
 int Utf16Length(std::string_view utf8) {
@@ -63,24 +71,26 @@ std::optional<LevelInfo> ParseLevelText(std::string_view text) {
         lines[k] = text.substr(pos, at - pos);
         pos = at + 1;
     }
-    auto clean = [](std::string_view line) {
-        std::string out(line);
+    auto clean = [](std::string_view line, std::string& out) {
+        out.assign(line);
         std::erase(out, '\r');  // line feeds cannot be left after the split
-        return out;
     };
     LevelInfo info;
-    info.topic = clean(lines[0]);
-    info.author = clean(lines[1]);
-    info.content = clean(lines[2]);
-    info.indiLst = BreakStr(info.content, ' ');
-    info.codeStrLst = BreakStr(clean(lines[4]), '/');
+    clean(lines[0], info.topic);
+    clean(lines[1], info.author);
+    clean(lines[2], info.content);
+    info.indiLst = Split(info.content, ' ');
+    if (lines[4].find('\r') == std::string_view::npos) {
+        info.codeStrLst = Split(lines[4], '/');  // no copy of the line to clean
+    } else {
+        std::string codes;
+        clean(lines[4], codes);
+        info.codeStrLst = Split(codes, '/');
+    }
     return info;
 }
 
-std::optional<int> ParseStatePiece(std::string_view piece) {
-    if (piece.size() == 1 && piece[0] >= '0' && piece[0] <= '9') {
-        return piece[0] - '0';  // what every prepared file holds
-    }
+std::optional<int> ParseLongStatePiece(std::string_view piece) {
     std::string_view digits = piece;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
@@ -109,10 +119,11 @@ std::optional<int> ParseStatePiece(std::string_view piece) {
     return static_cast<int>(value);
 }
 
-std::optional<std::string> FindLevelFault(const LevelInfo& info) {
-    // The grid is built from the quotation itself, so its words are the ones that need codes.
-    std::vector<std::string_view> words;
-    ForEachPiece(info.content, ' ', [&](std::string_view word) { words.push_back(word); });
+namespace {
+
+// The check of FindLevelFault over the quotation's words, however they are held.
+template <typename Words>
+std::optional<std::string> FindFaultInWords(const LevelInfo& info, const Words& words) {
     if (info.codeStrLst.size() < words.size()) {
         return "fewer word codes (" + std::to_string(info.codeStrLst.size()) + ") than words (" +
                std::to_string(words.size()) + ")";
@@ -124,6 +135,17 @@ std::optional<std::string> FindLevelFault(const LevelInfo& info) {
         bool spells = true;
         ForEachCodePair(info.codeStrLst[w], [&](std::string_view letter, std::string_view state,
                                                 bool hasState) {
+            // One byte and one digit, as every prepared file holds: sound, so only the spelling
+            // is left to follow.
+            if (hasState && letter.size() == 1 && state.size() == 1 && state[0] >= '0' &&
+                state[0] <= '9' && (static_cast<unsigned char>(letter[0]) & 0xC0u) != 0x80u) {
+                if (spells && spelledTo < word.size() && word[spelledTo] == letter[0]) {
+                    ++spelledTo;
+                } else {
+                    spells = false;
+                }
+                return true;
+            }
             if (!hasState) {
                 fault = "letter " + Quoted(std::string(letter)) + " has no state";
             } else if (!ParseStatePiece(state)) {
@@ -152,6 +174,21 @@ std::optional<std::string> FindLevelFault(const LevelInfo& info) {
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindLevelFault(const LevelInfo& info) {
+    // The grid is built from the quotation itself, so its words are the ones that need codes.
+    std::vector<std::string_view> words;
+    words.reserve(
+        static_cast<std::size_t>(std::count(info.content.begin(), info.content.end(), ' ')) + 1);
+    ForEachPiece(info.content, ' ', [&](std::string_view word) { words.push_back(word); });
+    return FindFaultInWords(info, words);
+}
+
+std::optional<std::string> FindParsedLevelFault(const LevelInfo& info) {
+    return FindFaultInWords(info, info.indiLst);
 }
 
 }  // namespace qm

@@ -29,9 +29,21 @@ std::optional<LevelInfo> ParseLevelText(std::string_view text);
 // a word code whose letters do not spell its word one character per pair.
 std::optional<std::string> FindLevelFault(const LevelInfo& info);
 
+// FindLevelFault for a record just read by ParseLevelText, whose indiLst are the words of its
+// content: the same answer without splitting the quotation again.
+std::optional<std::string> FindParsedLevelFault(const LevelInfo& info);
+
+// ParseStatePiece beyond its one-digit form.
+std::optional<int> ParseLongStatePiece(std::string_view piece);
+
 // The state piece of a word code as an int; nullopt unless it is an optional sign and decimal
 // digits that fit.
-std::optional<int> ParseStatePiece(std::string_view piece);
+inline std::optional<int> ParseStatePiece(std::string_view piece) {
+    if (piece.size() == 1 && piece[0] >= '0' && piece[0] <= '9') {
+        return piece[0] - '0';  // what every prepared file holds
+    }
+    return ParseLongStatePiece(piece);
+}
 
 // Calls f(piece) for every piece of text split at c, empty pieces included, as BreakStr gives
 // them but without copying.
@@ -56,34 +68,33 @@ void ForEachPiece(std::string_view text, char c, F&& f) {
 template <typename F>
 void ForEachCodePair(std::string_view code, F&& f) {
     const char* p = code.data();
-    const char* end = p + code.size();
-    bool done = false;
-    auto next = [&](std::string_view& piece) {
-        if (done) {
-            return false;
-        }
-        const char* start = p;
+    const char* const end = p + code.size();
+    auto skipPiece = [&p, end] {
         while (p != end && *p != '_') {
             ++p;
         }
-        piece = std::string_view(start, static_cast<std::size_t>(p - start));
-        if (p == end) {
-            done = true;
-        } else {
-            ++p;
-        }
-        return true;
     };
-    std::string_view letter;
-    std::string_view state;
-    while (next(letter)) {
-        const bool hasState = next(state);
-        if (letter.empty()) {
-            continue;
-        }
-        if (!f(letter, hasState ? state : std::string_view(), hasState)) {
+    for (;;) {
+        const char* start = p;
+        skipPiece();
+        const std::string_view letter(start, static_cast<std::size_t>(p - start));
+        if (p == end) {  // an odd piece out: a letter without its state
+            if (!letter.empty()) {
+                f(letter, std::string_view(), false);
+            }
             return;
         }
+        start = ++p;
+        skipPiece();
+        const std::string_view state(start, static_cast<std::size_t>(p - start));
+        const bool last = p == end;
+        if (!letter.empty() && !f(letter, state, true)) {
+            return;
+        }
+        if (last) {
+            return;
+        }
+        ++p;
     }
 }
 

@@ -11,7 +11,7 @@ namespace qm {
 
 // Uniform integers in the half-open range [a, b). The game never seeds it itself.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual int Range(int a, int b) = 0;
 };
@@ -19,8 +19,9 @@ public:
 // PCG32 (XSH-RR) with explicit state. Integer-only, so one seed gives the same sequence with
 // every compiler and standard library, the web toolchain's included.
 class Pcg32 final : public RandomSource {
-public:
-    explicit Pcg32(std::uint64_t seed = 0x853c49e6748fea9bULL, std::uint64_t stream = 0xda3e39cb94b95bdbULL) {
+  public:
+    explicit Pcg32(std::uint64_t seed = 0x853c49e6748fea9bULL,
+                   std::uint64_t stream = 0xda3e39cb94b95bdbULL) {
         Seed(seed, stream);
     }
 
@@ -45,10 +46,11 @@ public:
         if (bound <= 1) {
             return 0;
         }
-        std::uint32_t threshold = (0u - bound) % bound;
         for (;;) {
             std::uint32_t r = Next();
-            if (r >= threshold) {
+            // The rejection threshold, 2^32 mod bound, is below bound: only an r below bound
+            // can fall under it, so its division is paid only then.
+            if (r >= bound || r >= (0u - bound) % bound) {
                 return r % bound;
             }
         }
@@ -64,7 +66,7 @@ public:
 
     std::uint64_t State() const { return state_; }
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 1;
 };
@@ -72,7 +74,7 @@ private:
 // Replays the values a test gives, in order; each must lie in the range asked for.
 // Running out, or a value outside the range, is a fault of the test and throws.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     ScriptedRandom() = default;
     ScriptedRandom(std::initializer_list<int> values) : values_(values) {}
     void Push(int v) { values_.push_back(v); }
@@ -91,7 +93,7 @@ public:
         return v;
     }
 
-private:
+  private:
     std::deque<int> values_;
 };
 

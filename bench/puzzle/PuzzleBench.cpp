@@ -1,50 +1,13 @@
 // Times of the puzzle model's start-of-level work for a 200-character quotation at width 14.
 #include <benchmark/benchmark.h>
 
-#include <cctype>
-#include <string>
-
-#include "puzzle/CGPuzzle.h"
+#include "bench/puzzle/LevelStart.h"
 
 namespace {
 
-// 200 characters of our own, in the shape of a long quotation.
-const std::string kQuote =
-    "Every morning the baker opened her shutters before dawn, set out warm loaves for the "
-    "walkers, and listened to the river; she said the bread rose better when the town was still "
-    "quiet enough to hear it.";
-
-// The level file for kQuote, with every third letter shown as the pack builder might choose.
-std::string LevelText() {
-    std::string codes;
-    int letters = 0;
-    for (char ch : kQuote) {
-        if (ch == ' ') {
-            codes += '/';
-            continue;
-        }
-        if (!codes.empty() && codes.back() != '/') {
-            codes += '_';
-        }
-        const bool letter = std::isalpha(static_cast<unsigned char>(ch)) != 0;
-        const bool shown = !letter || (letters++ % 3 == 0);
-        codes += ch;
-        codes += shown ? "_1" : "_0";
-    }
-    return "Mornings\nQuillmark\n" + kQuote + "\n\n" + codes + "\n";
-}
-
-struct Fixture {
-    qm::Pcg32 rng{2024};
-    qm::CGPuzzle puzzle;
-    std::string text = LevelText();
-    Fixture() {
-        puzzle.random = &rng;
-        puzzle.debugLog = [](const std::string&) {};
-        puzzle.loadText = [this](const std::string&) -> std::optional<std::string> { return text; };
-        puzzle.cipherAlphabet = puzzle.MakeCipherAlphabet(puzzle.alphabet);
-    }
-};
+using qm::bench::Fixture;
+using qm::bench::kQuote;
+using qm::bench::RunLevelStart;
 
 void BM_ParseLevelText(benchmark::State& state) {
     Fixture f;
@@ -85,15 +48,22 @@ void BM_GetLetterInfo(benchmark::State& state) {
     }
 }
 
-// What the board does at its start: substitution, validated read, grid, blank count.
+// The option lists alone: one per letter of the alphabet, as a level with every letter hidden.
+void BM_GetOptLst(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < f.puzzle.alphabet.size(); ++k) {
+            benchmark::DoNotOptimize(f.puzzle.GetOptLst(f.puzzle.alphabet, f.puzzle.alphabet[k],
+                                                        f.puzzle.cipherAlphabet[k], 16));
+        }
+    }
+}
+
+// The whole start of a level, as the board does it.
 void BM_WholeSequence(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        f.puzzle.cipherAlphabet = f.puzzle.MakeCipherAlphabet(f.puzzle.alphabet);
-        std::optional<qm::LevelInfo> info = f.puzzle.GetLevelInfo("Data/CG/EASY/lst_0");
-        f.puzzle.letterInfoLst.clear();
-        f.puzzle.GetLetterInfo(f.puzzle.letterInfoLst, *info, f.puzzle.MAX_ROW, 14);
-        benchmark::DoNotOptimize(f.puzzle.CountUnFilled());
+        benchmark::DoNotOptimize(RunLevelStart(f));
     }
 }
 
@@ -104,6 +74,7 @@ QM_MEDIAN(BM_ParseLevelText);
 QM_MEDIAN(BM_GetLevelInfoValidated);
 QM_MEDIAN(BM_MakeCipherAlphabet);
 QM_MEDIAN(BM_DeliverStrs);
+QM_MEDIAN(BM_GetOptLst);
 QM_MEDIAN(BM_GetLetterInfo);
 QM_MEDIAN(BM_WholeSequence);
 
