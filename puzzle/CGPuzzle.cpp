@@ -371,8 +371,13 @@ class SmallPool {
     static constexpr std::size_t kMax = 32;
 
     explicit SmallPool(std::size_t size) {
-        for (std::size_t k = 0; k < size; ++k) {
-            words_[k / 8] |= static_cast<std::uint64_t>(k) << (8 * (k % 8));
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            // Bytes 8w to 8w + 7 hold their own index, those past the size nothing.
+            const std::uint64_t own = 0x0706050403020100u + 0x0808080808080808u * w;
+            words_[w] =
+                own &
+                Low(static_cast<unsigned>(std::clamp<std::int64_t>(
+                    static_cast<std::int64_t>(size) - static_cast<std::int64_t>(8 * w), 0, 8)));
         }
     }
 
@@ -385,15 +390,17 @@ class SmallPool {
             const std::uint64_t next = w + 1 < words_.size() ? words_[w + 1] : 0;
             const std::uint64_t shifted = (words_[w] >> 8) | (next << 56);
             // Bytes below k keep their place: the low `kept` bytes of this word.
-            const auto kept = static_cast<unsigned>(std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(k) - static_cast<std::int64_t>(8 * w), 0, 8));
-            // Two shifts, so that all eight bytes kept (a shift by 64) needs no branch.
-            const std::uint64_t keep = ~((~std::uint64_t{0} << (4 * kept)) << (4 * kept));
+            const std::uint64_t keep = Low(static_cast<unsigned>(std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(k) - static_cast<std::int64_t>(8 * w), 0, 8)));
             words_[w] = (words_[w] & keep) | (shifted & ~keep);
         }
     }
 
   private:
+    // The low n bytes set, n from 0 to 8; two shifts, so that n = 8 (a shift by 64) needs no
+    // branch.
+    static std::uint64_t Low(unsigned n) { return ~((~std::uint64_t{0} << (4 * n)) << (4 * n)); }
+
     std::array<std::uint64_t, kMax / 8> words_{};
 };
 
@@ -442,11 +449,14 @@ CGPuzzle::StrLst CGPuzzle::MakeOptLst(Pool& pool, const StrLst& _alphabet,
         buffer = bufferLarge.data();
     }
     std::size_t left = _alphabet.size();
+    // The first letter left equal to this one lower-cased, compared without a copy. Only these
+    // two drops come before the draws, so the pool is the alphabet less the one dropped before:
+    // it is searched in the alphabet itself.
+    std::size_t dropped = _alphabet.size();
     auto dropFirst = [&](const std::string& letter) {
-        // The first letter left equal to this one lower-cased, compared without a copy.
-        for (std::size_t k = 0; k < left; ++k) {
-            const std::string& candidate = _alphabet[static_cast<std::size_t>(pool.At(k))];
-            if (candidate.size() != letter.size()) {
+        for (std::size_t position = 0; position < _alphabet.size(); ++position) {
+            const std::string& candidate = _alphabet[position];
+            if (position == dropped || candidate.size() != letter.size()) {
                 continue;
             }
             std::size_t b = 0;
@@ -454,8 +464,9 @@ CGPuzzle::StrLst CGPuzzle::MakeOptLst(Pool& pool, const StrLst& _alphabet,
                 ++b;
             }
             if (b == letter.size()) {
-                pool.Remove(k);
+                pool.Remove(position < dropped ? position : position - 1);
                 --left;
+                dropped = position;
                 return;
             }
         }

@@ -46,6 +46,11 @@ class Pcg32 final : public RandomSource {
         if (bound <= 1) {
             return 0;
         }
+        if ((bound & (bound - 1)) == 0) {
+            // A power of two divides 2^32: nothing is rejected and the remainder is a mask.
+            // Most of the game's draws are of this kind (a side, a shuffle of 16 options).
+            return Next() & (bound - 1);
+        }
         for (;;) {
             std::uint32_t r = Next();
             // The rejection threshold, 2^32 mod bound, is below bound: only an r below bound

@@ -24,7 +24,8 @@ std::uint32_t ReferenceBelow(qm::Pcg32& rng, std::uint32_t bound) {
 
 TEST(Pcg32, DrawsMatchThePlainAlgorithm) {
     // Bounds around powers of two reject often, so the rejection path is taken too.
-    const std::uint32_t bounds[] = {2, 3, 16, 25, 26, 64, 65, 1000, 0x80000001u, 0xC0000000u};
+    const std::uint32_t bounds[] = {2,  3,    16,          25,          26,         64,
+                                    65, 1000, 0x80000000u, 0x80000001u, 0xC0000000u};
     for (std::uint64_t seed : {0ull, 1ull, 2024ull, 0xDEADBEEFull}) {
         qm::Pcg32 fast(seed);
         qm::Pcg32 plain(seed);
