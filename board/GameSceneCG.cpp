@@ -158,30 +158,25 @@ void GameSceneCG::BuildBoard() {
     }
 
     const float width = gDW * CommonCG::L_SCALE;
-    const std::size_t rows = RowsToVisit();
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = letterInfoLst[r];
-        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
-            LetterInfo& cell = row[c];
-            if (cell.bitInfo == Show) {
-                if (letterTemplate) {
-                    cell.inst =
-                        InstGO(*letterTemplate, gPosArr[r][c], cell.letter, width, CommonCG::ZORDER)
-                            .Id();
-                }
-            } else if (cell.letter != " ") {
-                if (!letterFillTemplate || !letterCipherTemplate) {
-                    continue;
-                }
-                GameObject& tile =
-                    InstGO(*letterFillTemplate, gPosArr[r][c], "", width, CommonCG::ZORDER);
-                InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c], cell.cipherLetter, width,
-                       CommonCG::ZORDER);
-                tile.SetName("letter_" + std::to_string(r) + "_" + std::to_string(c));
-                cell.inst = tile.Id();
+    ForEachTiledCell([&](LetterInfo& cell, std::size_t r, std::size_t c) {
+        if (cell.bitInfo == Show) {
+            if (letterTemplate) {
+                cell.inst =
+                    InstGO(*letterTemplate, gPosArr[r][c], cell.letter, width, CommonCG::ZORDER)
+                        .Id();
             }
+        } else if (cell.letter != " ") {
+            if (!letterFillTemplate || !letterCipherTemplate) {
+                return;
+            }
+            GameObject& tile =
+                InstGO(*letterFillTemplate, gPosArr[r][c], "", width, CommonCG::ZORDER);
+            InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c], cell.cipherLetter, width,
+                   CommonCG::ZORDER);
+            tile.SetName("letter_" + std::to_string(r) + "_" + std::to_string(c));
+            cell.inst = tile.Id();
         }
-    }
+    });
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
@@ -457,23 +452,18 @@ void GameSceneCG::HighlightFillLetter(int _i, int _j, bool _isOn) {
         return;
     }
     const std::string letter = at->letter;
-    const std::size_t rows = RowsToVisit();
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = letterInfoLst[r];
-        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
-            const LetterInfo& cell = row[c];
-            GameObject* tile = InGroup(cell, letter) ? TileOf(cell) : nullptr;
-            if (!tile) {
-                continue;
-            }
-            const Ref<GameObject>& look = _isOn                        ? letterFillFocusTemplate
-                                          : cell.fillingLetter.empty() ? letterFillTemplate
-                                                                       : letterTemplate;
-            if (look) {
-                ChangeSprite(*tile, *look);
-            }
+    ForEachTiledCell([&](const LetterInfo& cell, std::size_t, std::size_t) {
+        GameObject* tile = InGroup(cell, letter) ? TileOf(cell) : nullptr;
+        if (!tile) {
+            return;
         }
-    }
+        const Ref<GameObject>& look = _isOn                        ? letterFillFocusTemplate
+                                      : cell.fillingLetter.empty() ? letterFillTemplate
+                                                                   : letterTemplate;
+        if (look) {
+            ChangeSprite(*tile, *look);
+        }
+    });
 }
 
 void GameSceneCG::ShowOptLetter(int _i, int _j, bool _toFill) {
@@ -645,26 +635,21 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         return;
     }
     const std::string letter = at->letter;
-    const std::size_t rows = RowsToVisit();
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = letterInfoLst[r];
-        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
-            LetterInfo& cell = row[c];
-            if (cell.bitInfo != Hide || !SameLetter(cell.letter, letter)) {
-                continue;
-            }
-            if (GameObject* tile = TileOf(cell)) {
-                if (auto* label = LabelOf(tile)) {
-                    label->text = letter;
-                    label->color = CommonCG::hintColor;
-                }
-                if (letterTemplate) {
-                    ChangeSprite(*tile, *letterTemplate);
-                }
-            }
-            cell.bitInfo = RevealedByHint;
+    ForEachTiledCell([&](LetterInfo& cell, std::size_t, std::size_t) {
+        if (cell.bitInfo != Hide || !SameLetter(cell.letter, letter)) {
+            return;
         }
-    }
+        if (GameObject* tile = TileOf(cell)) {
+            if (auto* label = LabelOf(tile)) {
+                label->text = letter;
+                label->color = CommonCG::hintColor;
+            }
+            if (letterTemplate) {
+                ChangeSprite(*tile, *letterTemplate);
+            }
+        }
+        cell.bitInfo = RevealedByHint;
+    });
     CheckFinish();
 }
 
@@ -675,28 +660,24 @@ void GameSceneCG::ClearLetters() {
     }
     const std::string letter = sel->letter;
     bool changed = false;
-    const std::size_t rows = RowsToVisit();
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = letterInfoLst[r];
-        for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
-            LetterInfo& cell = row[c];
-            if (cell.bitInfo != FilledByPlayer || !SameLetter(cell.letter, letter)) {
-                continue;
-            }
-            if (GameObject* tile = TileOf(cell)) {
-                if (auto* label = LabelOf(tile)) {
-                    label->text = "";
-                }
-                if (letterFillTemplate) {
-                    ChangeSprite(*tile, *letterFillTemplate);
-                }
-            }
-            cell.fillingLetter = "";
-            cell.bitInfo = Hide;
-            changed = true;
+    ForEachTiledCell([&](LetterInfo& cell, std::size_t, std::size_t) {
+        if (cell.bitInfo != FilledByPlayer || !SameLetter(cell.letter, letter)) {
+            return;
         }
-    }
+        if (GameObject* tile = TileOf(cell)) {
+            if (auto* label = LabelOf(tile)) {
+                label->text = "";
+            }
+            if (letterFillTemplate) {
+                ChangeSprite(*tile, *letterFillTemplate);
+            }
+        }
+        cell.fillingLetter = "";
+        cell.bitInfo = Hide;
+        changed = true;
+    });
     if (!changed) {
+        const std::size_t rows = RowsToVisit();
         for (std::size_t r = 0; r < rows; ++r) {
             for (const auto& cell : letterInfoLst[r]) {
                 GameObject* tile = (cell.bitInfo == Hide && SameLetter(cell.letter, letter))

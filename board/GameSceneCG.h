@@ -86,6 +86,17 @@ class GameSceneCG : public Component, public CGPuzzle {
     // A hint that found nothing to reveal at the selection: another letter, or the coins back.
     void RevealRandomOrRefund();
     GameObject* TileOf(const LetterInfo& _cell) const;
+    // The cells that get tiles: rows 0 to MAX_ROW - 1 and, in each, the columns below MAX_COL.
+    template <class Fn>
+    void ForEachTiledCell(Fn&& fn) {
+        const std::size_t rows = RowsToVisit();
+        for (std::size_t r = 0; r < rows; ++r) {
+            auto& row = letterInfoLst[r];
+            for (std::size_t c = 0; c < row.size() && static_cast<int>(c) < MAX_COL; ++c) {
+                fn(row[c], r, c);
+            }
+        }
+    }
     bool IsSelected() const { return lastIndex.i >= 0 && lastIndex.j >= 0; }
 };
 
