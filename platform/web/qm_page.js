@@ -45,9 +45,9 @@ var QM = {
     ctx.arcTo(x, y, x + w, y, rr);
     ctx.closePath();
   },
-  rect: function (x, y, w, h, radius, stroke, r, g, b, a) {
+  // Fills the current path, or strokes it stroke pixels wide.
+  paint: function (stroke, r, g, b, a) {
     var ctx = QM.ctx;
-    QM.path(x, y, w, h, radius);
     if (stroke > 0) {
       ctx.lineWidth = stroke;
       ctx.strokeStyle = QM.rgba(r, g, b, a);
@@ -57,18 +57,15 @@ var QM = {
       ctx.fill();
     }
   },
+  rect: function (x, y, w, h, radius, stroke, r, g, b, a) {
+    QM.path(x, y, w, h, radius);
+    QM.paint(stroke, r, g, b, a);
+  },
   ellipse: function (x, y, w, h, stroke, r, g, b, a) {
     var ctx = QM.ctx;
     ctx.beginPath();
     ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, 2 * Math.PI);
-    if (stroke > 0) {
-      ctx.lineWidth = stroke;
-      ctx.strokeStyle = QM.rgba(r, g, b, a);
-      ctx.stroke();
-    } else {
-      ctx.fillStyle = QM.rgba(r, g, b, a);
-      ctx.fill();
-    }
+    QM.paint(stroke, r, g, b, a);
   },
   polyline: function (pts, lineWidth, closed, r, g, b, a) {
     var ctx = QM.ctx;
