@@ -5,8 +5,9 @@
 #include "ads/RewardAds.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "progress/Coins.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
+#include "progress/GameScreen.h"
 #include "puzzle/RandomSource.h"
 
 namespace qm {
@@ -110,13 +111,13 @@ void Common::CheckRewards() {
 
 void Common::RewardSuccess() {
     CountUp(KEY_REWARD_COUNT);
-    if (auto* scene = GameScene::Inst.Get()) {
+    if (auto* scene = GameScreen::Live()) {
         scene->RewardSuccess();
         return;
     }
     // The player left the game screen during the video: the coins are still theirs; only the
     // screen updates have nothing to update.
-    SetIntAndSave(KEY_TOTAL_COIN, GetInt(KEY_TOTAL_COIN) + COIN_REWARD);
+    Coins::Add(COIN_REWARD);
     Log::Info("Reward paid with no game screen live.");
 }
 

@@ -12,11 +12,10 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/services/Resources.h"
+#include "progress/Coins.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
+#include "progress/GameScreen.h"
 #include "puzzle/Letters.h"
-#include "screens/CGInfo.h"
-#include "screens/GameFace.h"
 
 namespace qm {
 
@@ -114,8 +113,8 @@ void GameSceneCG::BindServices() {
 // ---- Construction and layout ----
 
 void GameSceneCG::BuildBoard() {
-    GameFace* face = GameFace::Inst.Get();
-    GameObject* optFrame = face ? face->optFrame.Get() : nullptr;
+    BoardFrame* frame = BoardFrame::Live();
+    GameObject* optFrame = frame ? frame->OptionBar() : nullptr;
     float optY = 0;
     if (optFrame) {
         optFrame->SetActive(true);
@@ -303,8 +302,8 @@ GameObject& GameSceneCG::InstGO(const GameObject& _go, Vec2 pos, const std::stri
 }
 
 void GameSceneCG::UpdateCipherCount(int _count) {
-    if (GameFace::Inst && GameFace::Inst->txtCount) {
-        GameFace::Inst->txtCount->text = std::to_string(_count);
+    if (BoardFrame* frame = BoardFrame::Live()) {
+        frame->UpdateBlanksLeft(_count);
     }
 }
 
@@ -312,10 +311,10 @@ int GameSceneCG::GetCurrLevel() const {
     int game = 0;
     int pack = 0;
     int level = 0;
-    if (GameScene::Inst) {
-        game = GameScene::Inst->GetCurrGameId();
-        pack = GameScene::Inst->GetCurrPack();
-        level = GameScene::Inst->GetCurrLevel();
+    if (const GameScreen* screen = GameScreen::Live()) {
+        game = screen->GetCurrGameId();
+        pack = screen->GetCurrPack();
+        level = screen->GetCurrLevel();
     } else {
         game = Common::GetInt(Common::KEY_CURRENT_GAME_ID);
         pack = Common::GetInt(Common::KEY_CURRENT_PACK);
@@ -396,7 +395,8 @@ void GameSceneCG::OnOptionClick(int _k) {
 }
 
 void GameSceneCG::YourChoice(GameObject& _go) {
-    if (!GameScene::Inst || !GameScene::Inst->touchAllowed) {
+    GameScreen* screen = GameScreen::Live();
+    if (!screen || !screen->GetTouchAllowedState()) {
         return;
     }
     if (!IsSelected()) {
@@ -410,7 +410,7 @@ void GameSceneCG::YourChoice(GameObject& _go) {
         // An object that names no letter fills nothing.
         return;
     }
-    GameScene::Inst->touchAllowed = false;
+    screen->SetTouchAllowedState(false);
     const std::string letter = sel->letter;
     const std::size_t rows = RowsToVisit();
     for (std::size_t r = 0; r < rows; ++r) {
@@ -497,14 +497,14 @@ void GameSceneCG::ShowOptLetter(int _i, int _j, bool _toFill) {
 }
 
 void GameSceneCG::HLClearBtn() {
-    if (GameFace::Inst) {
-        GameFace::Inst->SetBtnClearAlphaVal(255);
+    if (BoardFrame* frame = BoardFrame::Live()) {
+        frame->SetBtnClearAlphaVal(255);
     }
 }
 
 void GameSceneCG::BlurClearBtn() {
-    if (GameFace::Inst) {
-        GameFace::Inst->SetBtnClearAlphaVal(100);
+    if (BoardFrame* frame = BoardFrame::Live()) {
+        frame->SetBtnClearAlphaVal(100);
     }
 }
 
@@ -528,18 +528,20 @@ void GameSceneCG::ChangeImg(GameObject& _srcGo, const GameObject& _desGo) {
 
 void GameSceneCG::CheckFinish() {
     const int n = CountUnFilled();
-    if (n > 0 && GameScene::Inst) {
-        GameScene::Inst->touchAllowed = true;
+    GameScreen* screen = GameScreen::Live();
+    BoardFrame* frame = BoardFrame::Live();
+    if (n > 0 && screen) {
+        screen->SetTouchAllowedState(true);
     }
     if (n == 0) {
         Log::Info("All filled.");
         if (IsAllRight()) {
-            if (GameScene::Inst) {
-                GameScene::Inst->touchAllowed = false;
+            if (screen) {
+                screen->SetTouchAllowedState(false);
             }
             Log::Info("Done.");
-            if (GameFace::Inst && GameFace::Inst->optFrame) {
-                GameFace::Inst->optFrame->SetActive(false);
+            if (GameObject* bar = frame ? frame->OptionBar() : nullptr) {
+                bar->SetActive(false);
             }
             Done(3);
         } else {
@@ -547,8 +549,8 @@ void GameSceneCG::CheckFinish() {
             const std::string text =
                 w == 1 ? std::string("There is 1 letter filled wrong !")
                        : "There are " + std::to_string(w) + " letters filled wrong !";
-            if (GameFace::Inst) {
-                GameFace::Inst->ShowCGAlert("Sorry !", text);
+            if (frame) {
+                frame->ShowCGAlert("Sorry !", text);
             }
         }
     }
@@ -559,20 +561,9 @@ void GameSceneCG::Done(float _time) {
     After(
         _time,
         [this] {
-            GameFace* face = GameFace::Inst.Get();
-            GameObject* panel = face ? face->canvasCG.Get() : nullptr;
-            if (!panel) {
-                return;
+            if (BoardFrame* frame = BoardFrame::Live()) {
+                frame->ShowQuoteInfo(qouteContentStr, authorAndTopicStr);
             }
-            if (auto* info = panel->GetComponent<CGInfo>()) {
-                if (info->txtContent) {
-                    info->txtContent->text = qouteContentStr;
-                }
-                if (info->txtAuthor) {
-                    info->txtAuthor->text = authorAndTopicStr;
-                }
-            }
-            panel->SetActive(true);
         },
         "Done");
 }
@@ -605,8 +596,8 @@ void GameSceneCG::ShowHint(float _time) {
                 lastIndex = {-1, -1};
             }
             const bool solved = CountUnFilled() == 0 && IsAllRight();
-            if (!solved && GameScene::Inst) {
-                GameScene::Inst->touchAllowed = true;
+            if (GameScreen* screen = GameScreen::Live(); !solved && screen) {
+                screen->SetTouchAllowedState(true);
             }
         },
         "ShowHint");
@@ -621,12 +612,8 @@ void GameSceneCG::RevealRandomOrRefund() {
         return;
     }
     // Nothing left to reveal: the hint was paid for, so the coins go back.
-    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
-                          Common::GetInt(Common::KEY_TOTAL_COIN) + Common::COIN_PER_HINT);
+    Coins::Add(Common::COIN_PER_HINT);
     Log::Info("Board: nothing to reveal, hint coins returned");
-    if (GameScene::Inst) {
-        GameScene::Inst->TotalCoinUpdate();
-    }
 }
 
 void GameSceneCG::ShowACipher(int _i, int _j) {

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "platform/runtime/Runtime.h"
-#include "progress/GameScene.h"
+#include "progress/GameScreen.h"
 
 namespace qm {
 
 // False while the pointer is over a widget (the option bar, an open panel) or touch is locked.
 inline bool BoardTouchAllowed(const Runtime& rt) {
-    return !rt.IsPointerOverWidget() && GameScene::Inst && GameScene::Inst->touchAllowed;
+    return !rt.IsPointerOverWidget() && GameScreen::Live() &&
+           GameScreen::Live()->GetTouchAllowedState();
 }
 
 }  // namespace qm

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/Runtime.h"
-#include "progress/GameScene.h"
+#include "progress/GameScreen.h"
 
 namespace qm {
 
@@ -12,7 +12,7 @@ bool Zoom::TouchAllowed() const {
     if (touchGate) {
         return touchGate();
     }
-    GameScene* scene = GameScene::Inst.Get();
+    const GameScreen* scene = GameScreen::Live();
     return scene != nullptr && scene->GetTouchAllowedState();
 }
 

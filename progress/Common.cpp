@@ -10,7 +10,16 @@ namespace qm {
 
 namespace {
 Preferences* g_prefs = nullptr;
+Runtime* g_runtime = nullptr;
 }  // namespace
+
+void Common::SetRuntime(Runtime* runtime) {
+    g_runtime = runtime;
+}
+
+Runtime* Common::GetRuntime() {
+    return g_runtime;
+}
 
 void Common::SetPrefs(Preferences* prefs) {
     g_prefs = prefs;

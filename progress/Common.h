@@ -12,6 +12,10 @@
 namespace qm {
 
 class Preferences;
+class Runtime;
+
+// Whether Rate may hand this address to the opener: http, https or the store's market: scheme.
+bool IsRateAddress(std::string_view url);
 
 class Common {
   public:
@@ -72,10 +76,13 @@ class Common {
     // is used (and said once in the log) so nothing reads through a null pointer.
     static void SetPrefs(Preferences* prefs);
     static Preferences& Prefs();
+    // The runtime the game is installed on, for facades without an object of their own.
+    static void SetRuntime(Runtime* runtime);
+    static Runtime* GetRuntime();
 
-    // Facades. Each is defined by the library that owns what it reaches:
-    // sounds and rating in screens/ (CommonFacades.cpp), adverts and rewards in ads/
-    // (CommonAds.cpp), the layout helper in board/ (CommonLayout.cpp).
+    // Facades. Sounds, rating and the layout helper are defined here (CommonFacades.cpp);
+    // adverts and rewards by ads/ (CommonAds.cpp), so only ads/ and what stands above it may
+    // call those.
     static void PlayClick();
     static void TouchSound();
     static void Rate();

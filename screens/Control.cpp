@@ -1,9 +1,10 @@
 // The control panel: eight buttons, each clicking at once and acting 0.1 s later.
 #include "screens/Control.h"
 
+#include "progress/Coins.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
 #include "screens/GameFace.h"
+#include "screens/GameScene.h"
 
 namespace qm {
 
@@ -29,7 +30,7 @@ void Control::Start() {
 
 void Control::UpdateTotalCoin() {
     if (txtTotalCoin) {
-        txtTotalCoin->text = std::to_string(Common::GetInt(Common::KEY_TOTAL_COIN));
+        txtTotalCoin->text = std::to_string(Coins::Balance());
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "progress/Coins.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
 #include "screens/Alert.h"
+#include "screens/CGInfo.h"
 #include "screens/Control.h"
+#include "screens/GameScene.h"
 
 namespace qm {
 
@@ -32,9 +34,31 @@ void SetShown(Component* c, bool shown) {
 void GameFace::Awake() {
     if (!Inst) {
         Inst = this;
+        LiveSeam<BoardFrame>::Set(*this, this);
     } else if (Inst != this) {
         GetRuntime().Destroy(GetGameObject());
     }
+}
+
+void GameFace::UpdateBlanksLeft(int count) {
+    if (txtCount) {
+        txtCount->text = std::to_string(count);
+    }
+}
+
+void GameFace::ShowQuoteInfo(const std::string& content, const std::string& authorAndTopic) {
+    if (!canvasCG) {
+        return;
+    }
+    if (auto* info = canvasCG->GetComponent<CGInfo>()) {
+        if (info->txtContent) {
+            info->txtContent->text = content;
+        }
+        if (info->txtAuthor) {
+            info->txtAuthor->text = authorAndTopic;
+        }
+    }
+    canvasCG->SetActive(true);
 }
 
 void GameFace::Start() {
@@ -279,7 +303,7 @@ void GameFace::SetAlertInfo(GameObject& _panel, int _kind) {
 }
 
 bool GameFace::IsEnoughCoinForHint() const {
-    return Common::GetInt(Common::KEY_TOTAL_COIN) >= Common::COIN_PER_HINT;
+    return Coins::Balance() >= Common::COIN_PER_HINT;
 }
 
 void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {

@@ -7,10 +7,11 @@
 
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Widgets.h"
+#include "progress/GameScreen.h"
 
 namespace qm {
 
-class GameFace : public Component {
+class GameFace : public Component, public BoardFrame {
   public:
     static inline Ref<GameFace> Inst;
 
@@ -45,7 +46,11 @@ class GameFace : public Component {
     void Awake() override;
     void Start() override;
 
-    void SetBtnClearAlphaVal(std::uint8_t _alphaVal);
+    void SetBtnClearAlphaVal(std::uint8_t _alphaVal) override;
+    // What the board asks of its frame.
+    GameObject* OptionBar() const override { return optFrame.Get(); }
+    void UpdateBlanksLeft(int count) override;
+    void ShowQuoteInfo(const std::string& content, const std::string& authorAndTopic) override;
     void ClearThisLevel();
     void ResetGame();
     void HomeScene();
@@ -64,7 +69,7 @@ class GameFace : public Component {
     void ShowGuide();
     void ShowCGGuide();
     void ShowCWAlert(const std::string& _alertStr);
-    void ShowCGAlert(const std::string& _title, const std::string& _alertStr);
+    void ShowCGAlert(const std::string& _title, const std::string& _alertStr) override;
     void ResetAlert(GameObject& _panel);
     void SetAlertInfo(GameObject& _panel, int _kind);
     bool IsEnoughCoinForHint() const;

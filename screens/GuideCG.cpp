@@ -2,7 +2,7 @@
 #include "screens/GuideCG.h"
 
 #include "progress/Common.h"
-#include "progress/GameScene.h"
+#include "screens/GameScene.h"
 
 namespace qm {
 

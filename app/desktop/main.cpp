@@ -1,8 +1,8 @@
 // quillmark: the desktop game.
 #include "ads/AdvertObjects.h"
+#include "game/GameRegistry.h"
 #include "platform/adsdemo/DemoAdNetwork.h"
 #include "platform/sdl/DesktopGame.h"
-#include "screens/GameRegistry.h"
 
 int main(int argc, char** argv) {
     qm::DesktopOptions options;

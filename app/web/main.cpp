@@ -2,8 +2,8 @@
 #include "platform/web/WebGame.h"
 
 #if QM_WEB_HAS_GAME
+#include "game/GameRegistry.h"
 #include "platform/adsdemo/DemoAdNetwork.h"
-#include "screens/GameRegistry.h"
 #else
 #include "platform/headless/HeadlessGame.h"
 #endif

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "board/GameSceneCG.h"
+#include "game/GameRegistry.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "progress/Common.h"
 #include "puzzle/RandomSource.h"
-#include "screens/GameRegistry.h"
 
 namespace qm {
 namespace {

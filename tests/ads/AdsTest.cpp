@@ -11,8 +11,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Preferences.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
 #include "puzzle/RandomSource.h"
+#include "screens/GameScene.h"
 #include "tests/ads/ScriptedAds.h"
 
 namespace qm {

@@ -15,12 +15,12 @@
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
+#include "progress/AudioPlay.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
 #include "screens/Alert.h"
-#include "screens/AudioPlay.h"
 #include "screens/CGInfo.h"
 #include "screens/GameFace.h"
+#include "screens/GameScene.h"
 
 namespace qm::boardtest {
 

@@ -3,15 +3,15 @@
 
 #include "board/GameSceneCG.h"
 #include "board/TouchToFill.h"
+#include "game/GameRegistry.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
 #include "screens/CGInfo.h"
 #include "screens/GameFace.h"
-#include "screens/GameRegistry.h"
+#include "screens/GameScene.h"
 #include "tests/board/BoardFixture.h"
 
 namespace qm::boardtest {

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "board/GameSceneCG.h"
+#include "game/GameRegistry.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
-#include "screens/GameRegistry.h"
+#include "screens/GameScene.h"
 
 namespace qm::test {
 

@@ -2,7 +2,6 @@
 // TxtFloatUp lifting its children's labels.
 #include "GameTestKit.h"
 #include "platform/runtime/Sprite.h"
-#include "progress/Success.h"
 #include "screens/Alert.h"
 #include "screens/CGInfo.h"
 #include "screens/Control.h"
@@ -10,6 +9,7 @@
 #include "screens/GuideCG.h"
 #include "screens/LevelPackScene.h"
 #include "screens/PackDetail.h"
+#include "screens/Success.h"
 #include "screens/TxtFloatUp.h"
 
 namespace qm::test {

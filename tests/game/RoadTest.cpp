@@ -1,6 +1,6 @@
 // The road of one level through the real scenes: splash, pack list, game screen, completion.
 #include "GameTestKit.h"
-#include "screens/AudioPlay.h"
+#include "progress/AudioPlay.h"
 
 namespace qm::test {
 namespace {

@@ -1,14 +1,13 @@
-// Common's sound and rating facades: sounds through the one sound object, the store page through
-// the platform's address opener.
+// Common's sound, rating and layout facades: sounds through the one sound object, the store page
+// through the platform's address opener.
 #include <cctype>
 #include <string>
 #include <string_view>
 
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "progress/AudioPlay.h"
 #include "progress/Common.h"
-#include "screens/AudioPlay.h"
-#include "screens/GameRegistry.h"
 
 namespace qm {
 
@@ -62,13 +61,17 @@ void Common::Rate() {
         Log::Info("Rate: refused the store address \"" + androidURL + "\"");
         return;
     }
-    Runtime* rt = GameRuntime();
+    Runtime* rt = GetRuntime();
     UrlOpener* opener = rt ? rt->GetServices().browser : nullptr;
     if (!opener) {
         Log::Info("Rate: no address opener on this platform");
         return;
     }
     opener->Open(androidURL);
+}
+
+float Common::GetTopYExtraInGame(float d, float screenHeight) {
+    return screenHeight + (screenHeight / -1334.0f) * (TOP_BAR_HEIGHT + d);
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 // The game screen's controller: camera, title, game-start cadence, first-play guide, the touch
 // gate, hints, clearing, rewards and the level-completion sequence.
-#include "progress/GameScene.h"
+#include "screens/GameScene.h"
 
 #include <algorithm>
 #include <string>
@@ -8,9 +8,11 @@
 #include "board/GameSceneCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Preferences.h"
+#include "progress/Coins.h"
 #include "progress/Common.h"
-#include "progress/Success.h"
 #include "screens/GameFace.h"
+#include "screens/Success.h"
 
 namespace qm {
 
@@ -47,6 +49,7 @@ void GameScene::Awake() {
     rt.SetTargetFrameRate(60);
     if (!Inst) {
         Inst = this;
+        LiveSeam<GameScreen>::Set(*this, this);
     } else if (Inst != this) {
         rt.Destroy(GetGameObject());
         return;
@@ -62,6 +65,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
+    Coins::Watch(*this, [this](int) { TotalCoinUpdate(); });
     TotalCoinUpdate();
     const int g = GetCurrGameId();
     GameFace* face = GameFace::Inst.Get();
@@ -110,15 +114,16 @@ int GameScene::GetCurrLevel() const {
 
 void GameScene::TotalCoinUpdate() {
     if (GameFace::Inst) {
-        SetText(GameFace::Inst->txtTotalCoin,
-                std::to_string(Common::GetInt(Common::KEY_TOTAL_COIN)));
+        SetText(GameFace::Inst->txtTotalCoin, std::to_string(Coins::Balance()));
     }
 }
 
 void GameScene::ShowHint() {
-    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
-                          Common::GetInt(Common::KEY_TOTAL_COIN) - Common::COIN_PER_HINT);
-    TotalCoinUpdate();
+    if (!Coins::Spend(Common::COIN_PER_HINT)) {
+        Log::Info("Hint: not enough coins");
+        touchAllowed = true;
+        return;
+    }
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);
@@ -130,9 +135,7 @@ void GameScene::ShowHint() {
 }
 
 void GameScene::RewardSuccess() {
-    Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
-                          Common::GetInt(Common::KEY_TOTAL_COIN) + Common::COIN_REWARD);
-    TotalCoinUpdate();
+    Coins::Add(Common::COIN_REWARD);
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);
@@ -170,13 +173,17 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                 const int p = gs.GetCurrPack();
                 const int l = gs.GetCurrLevel();
                 const int m = Common::maxLevels[0][static_cast<std::size_t>(p)];
+                // The level's progress and its bonus go into one save, so no interruption
+                // can keep one without the other.
                 int bonus = 0;
                 if (l < m - 1) {
-                    Common::SetIntAndSave(Common::GetKeyCurrLevel(g, p), l + 1);
+                    Common::Prefs().SetInt(Common::GetKeyCurrLevel(g, p), l + 1);
                     bonus = Common::COIN_BONUS;
                 } else {
-                    Common::SetIntAndSave(Common::GetKeyPackDoneAll(g, p), 1);
+                    Common::Prefs().SetInt(Common::GetKeyPackDoneAll(g, p), 1);
                 }
+                Coins::AddUnsaved(bonus);
+                Common::Prefs().Save();
                 Success* s =
                     (face && face->canvasSS) ? face->canvasSS->GetComponent<Success>() : nullptr;
                 if (s) {
@@ -185,8 +192,6 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                             "You've completed level " + std::to_string(l + 1) + " of the " +
                                 std::string(Common::packNames[0][static_cast<std::size_t>(p)]));
                 }
-                Common::SetIntAndSave(Common::KEY_TOTAL_COIN,
-                                      Common::GetInt(Common::KEY_TOTAL_COIN) + bonus);
                 if (face && face->canvasSS) {
                     face->canvasSS->SetActive(true);
                 }

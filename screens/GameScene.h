@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/runtime/GameObject.h"
+#include "progress/GameScreen.h"
 
 namespace qm {
 
-class GameScene : public Component {
+class GameScene : public Component, public GameScreen {
   public:
     static inline Ref<GameScene> Inst;
 
@@ -19,15 +20,15 @@ class GameScene : public Component {
     void Awake() override;
     void Start() override;
 
-    int GetCurrGameId() const;
-    int GetCurrPack() const;
-    int GetCurrLevel() const;
-    bool GetTouchAllowedState() const { return touchAllowed; }
-    void SetTouchAllowedState(bool _b) { touchAllowed = _b; }
+    int GetCurrGameId() const override;
+    int GetCurrPack() const override;
+    int GetCurrLevel() const override;
+    bool GetTouchAllowedState() const override { return touchAllowed; }
+    void SetTouchAllowedState(bool _b) override { touchAllowed = _b; }
 
     void TotalCoinUpdate();
     void ShowHint();
-    void RewardSuccess();
+    void RewardSuccess() override;
     void Clear();
     // Timed actions, on this object unless another owner is given (the quote-info panel starts
     // the completion sequence on itself).

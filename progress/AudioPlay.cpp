@@ -1,5 +1,5 @@
 // The sound object and the sound player component it plays through.
-#include "screens/AudioPlay.h"
+#include "progress/AudioPlay.h"
 
 #include "platform/runtime/Runtime.h"
 

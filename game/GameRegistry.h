@@ -11,13 +11,7 @@ class Runtime;
 // runtime's preferences store as the game's store.
 void RegisterGame(Runtime& runtime);
 
-// The runtime the game was last registered on (for facades without an object of their own).
-Runtime* GameRuntime();
-
 // The splash scene's name.
 inline constexpr std::string_view kSplashScene = "StartScene";
-
-// Whether Rate may hand this address to the opener: http, https or the store's market: scheme.
-bool IsRateAddress(std::string_view url);
 
 }  // namespace qm

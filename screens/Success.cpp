@@ -1,5 +1,5 @@
 // The success panel: home, next level and rate, each after its short wait.
-#include "progress/Success.h"
+#include "screens/Success.h"
 
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"

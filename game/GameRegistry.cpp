@@ -1,6 +1,6 @@
 // The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
 // registration on a runtime.
-#include "screens/GameRegistry.h"
+#include "game/GameRegistry.h"
 
 #include <algorithm>
 #include <string>
@@ -12,27 +12,25 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
+#include "progress/AudioPlay.h"
 #include "progress/Common.h"
-#include "progress/GameScene.h"
-#include "progress/Success.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
-#include "screens/AudioPlay.h"
 #include "screens/CGInfo.h"
 #include "screens/Control.h"
 #include "screens/GameFace.h"
+#include "screens/GameScene.h"
 #include "screens/GuideCG.h"
 #include "screens/LevelPackScene.h"
 #include "screens/PackDetail.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
+#include "screens/Success.h"
 #include "screens/TxtFloatUp.h"
 
 namespace qm {
 
 namespace {
-
-Runtime* g_runtime = nullptr;
 
 // --- small layout kit ---
 
@@ -447,7 +445,7 @@ void BuildGameScene(Runtime& rt) {
 }  // namespace
 
 void RegisterGame(Runtime& runtime) {
-    g_runtime = &runtime;
+    Common::SetRuntime(&runtime);
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }
@@ -457,10 +455,6 @@ void RegisterGame(Runtime& runtime) {
     runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
     runtime.RegisterScene("LevelPackScene", BuildPackScene);
     runtime.RegisterScene("GameScene", BuildGameScene);
-}
-
-Runtime* GameRuntime() {
-    return g_runtime;
 }
 
 }  // namespace qm

@@ -1,0 +1,85 @@
+// The coin owner: saturating arithmetic on the stored balance, one save, label refresh.
+#include "progress/Coins.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/Preferences.h"
+#include "progress/Common.h"
+
+namespace qm {
+
+namespace {
+
+struct Watcher {
+    Ref<Component> owner;
+    std::function<void(int)> show;
+};
+
+std::vector<Watcher>& Watchers() {
+    static std::vector<Watcher> w;
+    return w;
+}
+
+int Saturated(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+void Store(int balance) {
+    Common::Prefs().SetInt(Common::KEY_TOTAL_COIN, balance);
+}
+
+}  // namespace
+
+int Coins::Balance() {
+    return Common::GetInt(Common::KEY_TOTAL_COIN);
+}
+
+void Coins::AddUnsaved(int amount) {
+    if (amount < 0) {
+        Log::Warning("Coins: refused to add a negative amount " + std::to_string(amount));
+        return;
+    }
+    Store(Saturated(static_cast<std::int64_t>(Balance()) + amount));
+}
+
+bool Coins::Add(int amount) {
+    AddUnsaved(amount);
+    Refresh();
+    return Common::Prefs().Save();
+}
+
+bool Coins::Spend(int amount) {
+    const int balance = Balance();
+    if (amount < 0 || balance < amount) {
+        return false;
+    }
+    Store(balance - amount);
+    Refresh();
+    Common::Prefs().Save();  // a failed save says so itself; the coins are spent either way
+    return true;
+}
+
+void Coins::Watch(Component& owner, std::function<void(int)> show) {
+    Watchers().push_back({Ref<Component>(&owner), std::move(show)});
+}
+
+void Coins::Refresh() {
+    auto& w = Watchers();
+    std::erase_if(w, [](const Watcher& x) { return !x.owner; });
+    const int balance = Balance();
+    auto copy = w;
+    for (auto& x : copy) {
+        if (x.owner) {
+            x.show(balance);
+        }
+    }
+}
+
+}  // namespace qm
