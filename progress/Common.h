@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/services/Color.h"
+#include "progress/PackList.h"
 
 namespace qm {
 
@@ -37,9 +38,20 @@ class Common {
 
     // Game tables, indexed by game id, then by pack index.
     static constexpr std::array<std::string_view, 1> gameNames_Long{"CRYPTOGRAM - QUILLMARK"};
-    static constexpr std::array<std::array<std::string_view, 5>, 1> packNames{
-        {{"MAVREN", "EASY", "MEDIUM", "HARD", "EXPERT"}}};
-    static constexpr std::array<std::array<int, 5>, 1> maxLevels{{{324, 324, 324, 324, 324}}};
+    static constexpr std::array<std::array<std::string_view, kPacks.size()>, 1> packNames{[] {
+        std::array<std::string_view, kPacks.size()> names{};
+        for (std::size_t p = 0; p < kPacks.size(); ++p) {
+            names[p] = kPacks[p].name;
+        }
+        return names;
+    }()};
+    static constexpr std::array<std::array<int, kPacks.size()>, 1> maxLevels{[] {
+        std::array<int, kPacks.size()> levels{};
+        for (std::size_t p = 0; p < kPacks.size(); ++p) {
+            levels[p] = kPacks[p].levels;
+        }
+        return levels;
+    }()};
     static constexpr std::array<std::string_view, 1> DirArr{"Data/CG/"};
     // The game's store page, opened to rate it. A setting: the front ends overwrite this
     // placeholder from their settings file before the first screen.

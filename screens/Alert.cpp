@@ -2,6 +2,7 @@
 #include "screens/Alert.h"
 
 #include "progress/Common.h"
+#include "screens/AlertKinds.h"
 #include "screens/GameScene.h"
 
 namespace qm {
@@ -37,12 +38,8 @@ void Alert::Act(float _time, int _byAct) {
     After(
         _time,
         [_byAct] {
-            if (_byAct == Common::Hint) {
-                if (GameScene::Inst) {
-                    GameScene::Inst->ShowHint();
-                }
-            } else if (_byAct == Common::MoreCoin) {
-                Common::CallReward();
+            if (const AlertKind* row = FindAlertKind(_byAct); row && row->act) {
+                row->act();
             }
         },
         "Act");

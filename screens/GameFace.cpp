@@ -7,6 +7,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "screens/Alert.h"
+#include "screens/AlertKinds.h"
 #include "screens/CGInfo.h"
 #include "screens/Control.h"
 #include "screens/GameScene.h"
@@ -250,56 +251,12 @@ void GameFace::ResetAlert(GameObject& _panel) {
 
 void GameFace::SetAlertInfo(GameObject& _panel, int _kind) {
     auto* a = _panel.GetComponent<Alert>();
-    if (!a) {
-        return;
+    const AlertKind* row = FindAlertKind(_kind);
+    if (!a || !row || !row->fill) {
+        return;  // the error kinds are filled by their openers; byAct stays as it was
     }
-    auto setTitle = [a](const std::string& s) {
-        if (a->txtTitle) {
-            a->txtTitle->text = s;
-        }
-    };
-    auto setShown = [](Text* t, const std::string& s) {
-        if (t) {
-            t->text = s;
-        }
-        SetShown(t, true);
-    };
-    const int g = CurrGameId();
-    switch (_kind) {
-        case Common::MoreCoin:
-            setTitle("NEED MORE COIN ?");
-            setShown(a->txtContent.Get(), "LET WATCH A QUICK VIDEO TO HAVE +" +
-                                              std::to_string(Common::COIN_REWARD) +
-                                              " COINS IN REWARD.");
-            SetShown(a->btnOk.Get(), true);
-            a->byAct = Common::MoreCoin;
-            break;
-        case Common::Hint:
-            if (IsEnoughCoinForHint()) {
-                setTitle("NEED HELP ?");
-                setShown(a->txtContent.Get(), "COST +" + std::to_string(Common::COIN_PER_HINT) +
-                                                  (g == 0 ? " COINS TO REVEAL ONE CIPHER."
-                                                          : " COINS TO REVEAL ONE LETTER."));
-                SetShown(a->btnOk.Get(), true);
-            } else {
-                setTitle("SORRY !");
-                setShown(a->txtContent.Get(), "THERE IS NOT ENOUGH COIN.");
-            }
-            a->byAct = Common::Hint;
-            break;
-        case Common::Guide:
-            setTitle("HOW TO PLAY ?");
-            setShown(a->txtContentFull.Get(),
-                     g == 0
-                         ? "FILL LETTERS INTO BLANK RECTANGLES TO COMPLETE THE QUOTE. TOUCH ON A "
-                           "RECTANGLE TO HIGHLIGHT ALL THE POSSIBILITIES. TO CLEAR THE FILLED "
-                           "LETTER, TOUCHING ON IT THEN PRESS THE CLEAR BUTTON."
-                         : "");
-            a->byAct = Common::Guide;
-            break;
-        default:
-            break;  // the error kinds are filled by their openers; byAct stays as it was
-    }
+    row->fill(*a, CurrGameId());
+    a->byAct = _kind;
 }
 
 bool GameFace::IsEnoughCoinForHint() const {
@@ -316,8 +273,8 @@ void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {
             }
             panel->SetActive(true);
             int c = Common::CountUp(Common::KEY_COUNT_SHOW_ALERT);
-            if (_kind != Common::MoreCoin && _kind != Common::Guide &&
-                c >= Common::ALERT_SHOW_COUNT) {
+            const AlertKind* row = FindAlertKind(_kind);
+            if (row && row->countedForAds && c >= Common::ALERT_SHOW_COUNT) {
                 Common::SetIntAndSave(Common::KEY_COUNT_SHOW_ALERT, 0);
                 if (GameScene::Inst) {
                     GameScene::Inst->ShowAds(0.25f);
