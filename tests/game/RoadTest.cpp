@@ -108,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Completion{322, 323, false, 5, "You've completed level 323 of the EASY"},
                       Completion{323, 323, true, 0, "You've completed level 324 of the EASY"}));
 
+// A finished level's progress and its bonus land in one save: a kill between two saves cannot
+// keep the level and lose the coins.
+TEST(Road, CompletionStoresLevelAndBonusInOneSave) {
+    auto g = BootGame(1, 0, 10);
+    HeadlessGame& game = *g;
+    auto& store = static_cast<MemoryPreferences&>(game.Prefs());
+    SolveBoard(game);
+    game.Wait(3.1);
+    Press(game, "canvasCG/btnOK");
+    const int before = store.SaveCount();
+    while (!Shown(game, "canvasSS")) {
+        game.Frame();
+        ASSERT_LT(game.GetRuntime().Time(), 60.0);
+    }
+    EXPECT_EQ(store.SaveCount() - before, 1);
+    EXPECT_EQ(std::get<std::int32_t>(store.Saved().at("0_EASY")), 1);
+    EXPECT_EQ(std::get<std::int32_t>(store.Saved().at("TOTAL_COIN")), 15);
+}
+
 TEST(Road, LastLevelAgainAfterDoneThenPackListRefuses) {
     auto g = BootGame(1, 323);
     HeadlessGame& game = *g;
