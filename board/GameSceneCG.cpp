@@ -573,7 +573,7 @@ void GameSceneCG::ShowHint(float _time) {
         _time,
         [this] {
             if (!IsSelected()) {
-                RevealRandomOrRefund();
+                RevealPaid(RandomUnfilled());
             } else {
                 const INDEX sel = lastIndex;
                 const LetterInfo* cell = GetCell(sel.i, sel.j);
@@ -587,11 +587,7 @@ void GameSceneCG::ShowHint(float _time) {
                 }
                 // Back to normal looks first: the reveal turns only hidden cells.
                 HighlightFillLetter(sel.i, sel.j, false);
-                if (hidden) {
-                    ShowACipher(sel.i, sel.j);
-                } else {
-                    RevealRandomOrRefund();
-                }
+                RevealPaid(hidden ? std::optional<INDEX>(sel) : RandomUnfilled());
                 ShowOptLetter(sel.i, sel.j, false);
                 lastIndex = {-1, -1};
             }
@@ -603,17 +599,27 @@ void GameSceneCG::ShowHint(float _time) {
         "ShowHint");
 }
 
-void GameSceneCG::RevealRandomOrRefund() {
+std::optional<INDEX> GameSceneCG::RandomUnfilled() {
     const std::vector<INDEX> unfilled = GetLstOfUnFilled();
-    if (!unfilled.empty()) {
-        const int k = Draw(0, static_cast<int>(unfilled.size()));
-        const INDEX at = unfilled[static_cast<std::size_t>(k)];
-        ShowACipher(at.i, at.j);
+    if (unfilled.empty()) {
+        return std::nullopt;
+    }
+    const int k = Draw(0, static_cast<int>(unfilled.size()));
+    return unfilled[static_cast<std::size_t>(k)];
+}
+
+void GameSceneCG::RevealPaid(std::optional<INDEX> at) {
+    // The coins go at the moment a letter shows: a hint left behind (the player went back during
+    // its wait) or one with nothing to reveal costs nothing.
+    if (!at) {
+        Log::Info("Board: nothing to reveal, no coins taken");
         return;
     }
-    // Nothing left to reveal: the hint was paid for, so the coins go back.
-    Coins::Add(Common::COIN_PER_HINT);
-    Log::Info("Board: nothing to reveal, hint coins returned");
+    if (!Coins::Spend(Common::COIN_PER_HINT)) {
+        Log::Info("Board: not enough coins for the hint");
+        return;
+    }
+    ShowACipher(at->i, at->j);
 }
 
 void GameSceneCG::ShowACipher(int _i, int _j) {

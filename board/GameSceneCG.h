@@ -3,6 +3,8 @@
 // come from CGPuzzle.
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -83,8 +85,10 @@ class GameSceneCG : public Component, public CGPuzzle {
     void BuildBoard();
     void FitRows(const LevelInfo& _levelInfo);
     void OnOptionClick(int _k);
-    // A hint that found nothing to reveal at the selection: another letter, or the coins back.
-    void RevealRandomOrRefund();
+    // A random unfilled cell for a hint (one draw), or none when every blank is filled.
+    std::optional<INDEX> RandomUnfilled();
+    // Takes the hint's coins and reveals the cell's letter; nothing, and no coins, without one.
+    void RevealPaid(std::optional<INDEX> at);
     GameObject* TileOf(const LetterInfo& _cell) const;
     // The cells that get tiles: rows 0 to MAX_ROW - 1 and, in each, the columns below MAX_COL.
     template <class Fn>

@@ -119,11 +119,7 @@ void GameScene::TotalCoinUpdate() {
 }
 
 void GameScene::ShowHint() {
-    if (!Coins::Spend(Common::COIN_PER_HINT)) {
-        Log::Info("Hint: not enough coins");
-        touchAllowed = true;
-        return;
-    }
+    // The board takes the coins when the letter shows (after its one-second wait).
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);

@@ -338,17 +338,17 @@ TEST_F(BoardPlay, HintNeverTakesCoinsForNothing) {
     EXPECT_EQ(g.LookOf(a[0].i, a[0].j), "letter");
     EXPECT_EQ(g.Cell(a[0].i, a[0].j).bitInfo, FilledByPlayer);
     EXPECT_EQ(g.Board().lastIndex.i, -1);
-    EXPECT_EQ(g.Game().Prefs().GetInt(Common::KEY_TOTAL_COIN), 1000);
+    EXPECT_EQ(g.Game().Prefs().GetInt(Common::KEY_TOTAL_COIN), 1000 - Common::COIN_PER_HINT);
 
-    // Nothing unfilled anywhere (the board full but wrong): the coins come back.
+    // Nothing unfilled anywhere (the board full but wrong): no coins are taken.
     Fill('c', true);
     ASSERT_EQ(g.Board().CountUnFilled(), 0);
     g.Face().canvasAlert->SetActive(false);
     GameScene::Inst->touchAllowed = true;
     g.Board().ShowHint(1);
     g.Game().Wait(1.1);
-    EXPECT_EQ(g.Game().Prefs().GetInt(Common::KEY_TOTAL_COIN), 1000 + Common::COIN_PER_HINT);
-    EXPECT_EQ(g.Face().txtTotalCoin->text, std::to_string(1000 + Common::COIN_PER_HINT));
+    EXPECT_EQ(g.Game().Prefs().GetInt(Common::KEY_TOTAL_COIN), 1000 - Common::COIN_PER_HINT);
+    EXPECT_EQ(g.Face().txtTotalCoin->text, std::to_string(1000 - Common::COIN_PER_HINT));
     EXPECT_TRUE(g.TouchAllowed());
 }
 

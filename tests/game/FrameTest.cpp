@@ -51,13 +51,15 @@ TEST(Hint, AffordabilityAtTheLimit) {
         int unfilled = GameSceneCG::Inst->CountUnFilled();
         Press(*g, "canvasAlert/btnOk");
         g->Wait(0.1);
-        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 0);
-        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), "0");
         EXPECT_FALSE(Shown(*g, "canvasAlert"));
         EXPECT_TRUE(TouchAllowed());
         EXPECT_TRUE(Logged(*g, "Show Hint."));
+        // The coins go when the letter shows.
+        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), c.coins);
         g->Wait(1.0);
         EXPECT_LT(GameSceneCG::Inst->CountUnFilled(), unfilled);  // the board revealed a letter
+        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 0);
+        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), "0");
     }
 }
 
@@ -67,9 +69,27 @@ TEST(Hint, TwoQuickPressesOnOkBuyOneHint) {
     g->Wait(0.1);
     Press(*g, "canvasAlert/btnOk");
     Press(*g, "canvasAlert/btnOk");
-    g->Wait(0.3);
+    g->Wait(1.3);
     EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 150);
     EXPECT_EQ(CountLogged(*g, "Show Hint."), 1);
+}
+
+// Leaving during the hint's wait drops the reveal with the board: the coins stay.
+TEST(Hint, LeavingBeforeTheRevealCostsNothing) {
+    auto g = BootGame(1, 0, 150);
+    const int unfilled = GameSceneCG::Inst->CountUnFilled();
+    Press(*g, "botFrame/btnHint");
+    g->Wait(0.1);
+    Press(*g, "canvasAlert/btnOk");
+    g->Wait(0.3);
+    Press(*g, "topFrame/btnBack");
+    g->Wait(2.0);
+    ASSERT_EQ(g->GetRuntime().CurrentSceneName(), "LevelPackScene");
+    EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 150);
+    Press(*g, "btnPack_EASY");
+    g->Wait(0.5);
+    ASSERT_NE(GameSceneCG::Inst.Get(), nullptr);
+    EXPECT_EQ(GameSceneCG::Inst->CountUnFilled(), unfilled);
 }
 
 TEST(Reward, PaysIntoBalanceAndClosesTheMoreCoinAlert) {
