@@ -3,6 +3,7 @@
 #include "board/GameSceneCG.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -20,6 +21,17 @@
 namespace qm {
 
 namespace {
+
+// A filled tile reads as the quotation does: the chosen letter in the case of the cell's own
+// letter ("Recursion", not "RecuRsion"). The stored filling letter keeps the option's case.
+std::string InCaseOf(const std::string& chosen, const std::string& cellLetter) {
+    if (chosen.size() != 1 || cellLetter.size() != 1) {
+        return chosen;
+    }
+    const auto c = static_cast<unsigned char>(chosen[0]);
+    const bool upper = std::isupper(static_cast<unsigned char>(cellLetter[0])) != 0;
+    return std::string(1, static_cast<char>(upper ? std::toupper(c) : std::tolower(c)));
+}
 
 // Row fitting gives up after this many widths (14 to 29 letters a row).
 constexpr int kFitTries = 16;
@@ -422,7 +434,7 @@ void GameSceneCG::YourChoice(GameObject& _go) {
             cell.fillingLetter = chosen;
             if (GameObject* tile = TileOf(cell)) {
                 if (auto* label = LabelOf(tile)) {
-                    label->text = chosen;
+                    label->text = InCaseOf(chosen, cell.letter);
                 }
                 if (letterTemplate) {
                     ChangeSprite(*tile, *letterTemplate);

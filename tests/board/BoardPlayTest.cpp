@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "board/CommonCG.h"
 #include "board/TouchToChoose.h"
@@ -115,7 +116,11 @@ TEST_F(BoardPlay, ChoosingFillsEveryBlankOfTheGroupAndReselectingOverwrites) {
         const LetterInfo& c = g.Cell(at.i, at.j);
         EXPECT_EQ(c.bitInfo, FilledByPlayer);
         EXPECT_EQ(c.fillingLetter, wrong);
-        EXPECT_EQ(g.TileLabel(at.i, at.j), wrong);  // as held in the list, not upper-cased
+        // Shown in the case of the quotation at that cell; stored as the option holds it.
+        const bool upper = std::isupper(static_cast<unsigned char>(c.letter[0])) != 0;
+        const char shown =
+            static_cast<char>(upper ? std::toupper(wrong[0]) : std::tolower(wrong[0]));
+        EXPECT_EQ(g.TileLabel(at.i, at.j), std::string(1, shown));
         EXPECT_EQ(g.LookOf(at.i, at.j), "letter");
     }
     EXPECT_EQ(g.Board().lastIndex.i, -1);
@@ -134,6 +139,8 @@ TEST_F(BoardPlay, ChoosingFillsEveryBlankOfTheGroupAndReselectingOverwrites) {
     g.Choose("A");
     for (INDEX at : a) {
         EXPECT_EQ(g.Cell(at.i, at.j).fillingLetter, "A");
+        // "Abba ... a cab": the right answer reads as the quotation, not "ABbA".
+        EXPECT_EQ(g.TileLabel(at.i, at.j), g.Cell(at.i, at.j).letter);
     }
     // Dropping the selection of a filled group restores the letter look.
     g.PressTile(a[0].i, a[0].j);
