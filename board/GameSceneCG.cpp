@@ -161,6 +161,14 @@ void GameSceneCG::BuildBoard() {
         TopY = Common::GetTopYExtraInGame(54, static_cast<float>(GetRuntime().ScreenHeight()));
         BotY = bottom;
         FitRows(*info);
+        if (std::string fault = Unplayable(info->content); !fault.empty()) {
+            // Nothing a player could do on it: refused like an unreadable file.
+            Log::Info("Level file " + path + " cannot be played: " + fault);
+            letterInfoLst.clear();
+            MAX_ROW = 0;
+            gPosArr.clear();
+            gCipherLetterPosArr.clear();
+        }
     } else {
         // The reader has said why; the board stays empty and the frame keeps working.
         MAX_ROW = 0;
@@ -200,6 +208,27 @@ void GameSceneCG::BuildBoard() {
         }
     }
     UpdateCipherCount(CountUnFilled());
+}
+
+std::string GameSceneCG::Unplayable(const std::string& content) {
+    std::size_t inQuote = 0;
+    for (char ch : content) {
+        inQuote += std::isalpha(static_cast<unsigned char>(ch)) ? 1 : 0;
+    }
+    std::size_t onBoard = 0;
+    ForEachTiledCell([&](LetterInfo& cell, std::size_t, std::size_t) {
+        onBoard +=
+            (cell.letter.size() == 1 && std::isalpha(static_cast<unsigned char>(cell.letter[0])))
+                ? 1
+                : 0;
+    });
+    if (onBoard < inQuote) {
+        return "a word is longer than the widest row";
+    }
+    if (CountUnFilled() == 0) {
+        return "no letter to guess";
+    }
+    return {};
 }
 
 void GameSceneCG::FitRows(const LevelInfo& _levelInfo) {

@@ -84,6 +84,9 @@ class GameSceneCG : public Component, public CGPuzzle {
     void BindServices();
     void BuildBoard();
     void FitRows(const LevelInfo& _levelInfo);
+    // Why the fitted board cannot be played (a word left off every row, no blank to guess), or
+    // empty when it can.
+    std::string Unplayable(const std::string& content);
     void OnOptionClick(int _k);
     // A random unfilled cell for a hint (one draw), or none when every blank is filled.
     std::optional<INDEX> RandomUnfilled();

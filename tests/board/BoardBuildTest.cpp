@@ -52,7 +52,7 @@ TEST(BoardLayout, ReferenceScreenNumbers) {
 
 TEST(BoardLayout, RowsTwoTilesApartAndShortRowsCentred) {
     // Two rows of 13 and 6 cells at width 14.
-    BoardGame g(OneLevel(LevelText("T", "A", "abcdef ghijkl mnopqr", "")));
+    BoardGame g(OneLevel(LevelText("T", "A", "abcdef ghijkl mnopqr", "a")));
     GameSceneCG& b = g.Board();
     ASSERT_EQ(b.MAX_ROW, 2);
     ASSERT_EQ(b.letterInfoLst[1].size(), 6u);
@@ -67,7 +67,7 @@ TEST(BoardLayout, RowsTwoTilesApartAndShortRowsCentred) {
 // Two rows at widths 14, 15 and 16; at 15 a pitch is exactly 48 pixels, so 2 rows of square
 // tiles need exactly 192 pixels between the first row's line and the bar's limit.
 TEST(BoardLayout, ExactFitCountsAsNotFitting) {
-    const std::string level = LevelText("T", "A", "abcdef ghijkl mnopqr stuvwx", "");
+    const std::string level = LevelText("T", "A", "abcdef ghijkl mnopqr stuvwx", "a");
     struct Case {
         float optY;
         int width;
@@ -172,6 +172,13 @@ TEST(BoardBuild, UnreadableLevelLeavesAnEmptyBoard) {
     const std::vector<Case> cases{
         {"missing", {}, "resource missing"},
         {"three lines", OneLevel("T\nA\nHI BOB\n"), "fewer than five lines"},
+        // Read fine, but nothing a player could do on them.
+        {"only punctuation", OneLevel(LevelText("T", "A", "... !?", "")), "no letter to guess"},
+        {"every letter shown", OneLevel(LevelText("T", "A", "HI, BOB", "")),
+         "no letter to guess"},
+        {"a word wider than every row",
+         OneLevel(LevelText("T", "A", "so pneumonoultramicroscopicsilicovolcanoconiosis", "so")),
+         "a word is longer than the widest row"},
     };
     for (const Case& c : cases) {
         BoardGame g(c.files);
