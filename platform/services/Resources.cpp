@@ -1,9 +1,13 @@
 // Loading text resources from the data root, or from memory in tests.
 #include "platform/services/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Log.h"
 
@@ -91,17 +95,68 @@ std::optional<std::string> TextResources::Load(std::string_view path) const {
             return it->second;
         }
     } else {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (!in.bad()) {
-                return std::move(text).str();
-            }
+        std::string refused;
+        if (auto text = ReadRegularFile(root_ / relative, kMaxResourceBytes, &refused)) {
+            return text;
+        }
+        if (!refused.empty()) {
+            Log::Warning("Resource refused (" + refused + "): " + relative);
+            return std::nullopt;
         }
     }
     Log::Info("Resource not found: " + relative);
     return std::nullopt;
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string* refused) {
+    // Non-blocking, so that opening a FIFO cannot hang the game; the checks are made on what
+    // was opened, not on the name, so a link swapped in between cannot slip past them.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;  // missing or unreadable: the caller says so
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (refused) {
+            *refused = "not a regular file";
+        }
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        if (refused) {
+            *refused = "larger than " + std::to_string(maxBytes) + " bytes";
+        }
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            if (refused) {
+                *refused = std::string("read failed: ") + std::strerror(errno);
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return text;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > maxBytes) {  // it grew while being read
+            if (refused) {
+                *refused = "larger than " + std::to_string(maxBytes) + " bytes";
+            }
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace qm

@@ -38,6 +38,15 @@ class TextResources {
     std::optional<FileMap> files_;
 };
 
+// The largest level text the loader reads.
+inline constexpr std::size_t kMaxResourceBytes = 1 << 20;
+
+// A regular file's whole text, read without blocking on special files. Nullopt when the file
+// cannot be opened (refused left empty), or, with *refused saying which rule, when it is not a
+// regular file, is larger than maxBytes or cannot be read.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string* refused = nullptr);
+
 // Why a resource path is refused, or nullopt when it stays inside the data root.
 std::optional<std::string_view> RefuseResourcePath(std::string_view path);
 // The path relative to the data root with "." and empty parts dropped ("./a//b" is "a/b"), or

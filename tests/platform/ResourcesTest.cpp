@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/Log.h"
 #include "tests/platform/TestFiles.h"
 
@@ -82,6 +84,32 @@ TEST(Resources, MissingFileIsNoValueAndOneLogLine) {
             EXPECT_EQ(log.Lines().size(), 1u);
         }
     }
+}
+
+// Only regular files of a sane size are read, and the refusal names its rule: a FIFO would
+// block the game, a link to a device would read without end.
+TEST(Resources, SpecialAndOversizedFilesAreRefusedByName) {
+    test::ScratchDir dir;
+    std::filesystem::create_directories(dir.Path() / "Data/dir.txt");
+    ASSERT_EQ(::mkfifo(dir.File("Data/fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("Data/zero.txt"));
+    test::WriteFile(dir.File("Data/big.txt"), std::string(kMaxResourceBytes + 1, 'a'));
+    test::WriteFile(dir.File("Data/full.txt"), std::string(kMaxResourceBytes, 'a'));
+    TextResources disk(dir.Path());
+    struct Case {
+        const char* path;
+        const char* rule;
+    };
+    for (Case c : {Case{"Data/fifo", "not a regular file"}, Case{"Data/zero", "not a regular file"},
+                   Case{"Data/dir", "not a regular file"}, Case{"Data/big", "larger than"}}) {
+        SCOPED_TRACE(c.path);
+        MemoryLogSink log;
+        ScopedLogSink scope(&log);
+        EXPECT_EQ(disk.Load(c.path), std::nullopt);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(c.rule), std::string::npos) << log.Lines()[0].text;
+    }
+    EXPECT_EQ(disk.Load("Data/full").value_or("").size(), kMaxResourceBytes);
 }
 
 }  // namespace
