@@ -225,10 +225,6 @@ class Runtime {
     Camera camera_;
     bool quit_ = false;
     Ref<Button> pressedButton_;
-    bool pendingPress_ = false;
-    bool pendingRelease_ = false;
-    bool releaseCancelled_ = false;
-    Vec2 pressPos_, releasePos_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
