@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/runtime/DrawItems.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 
@@ -606,98 +607,23 @@ void Runtime::BuildDrawList() {
     dl.width = ScreenWidth();
     dl.height = ScreenHeight();
     dl.items.clear();
+    uiItems_.clear();
+    sortKeys_.clear();
     // World items go straight into the list with their sort keys; widgets follow them.
-    std::vector<DrawItem>& world = dl.items;
-    std::vector<DrawItem>& ui = uiItems_;
-    std::vector<int>& orders = sortKeys_;
-    ui.clear();
-    orders.clear();
-    float ppu = camera_.PixelsPerUnit();
-    float uiScale = UiScale();
-    Rect screenRect{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
-    const TextMeasurer& measure = *measurer_;
-
+    Rect screen{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
+    WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
+    WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
         if (!st.inWidget) {
-            if (auto* s = o.GetComponent<Sprite>(); s && s->image && s->color.a > 0) {
-                Vec2 c = camera_.WorldToScreen(st.pos);
-                Vec2 size{std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit * ppu,
-                          std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit * ppu};
-                Rect r = Rect::FromCenter(c, size);
-                if (r.Overlaps(screenRect)) {
-                    world.emplace_back(DrawImage{s->image, r, s->color});
-                    orders.push_back(s->sortOrder);
-                }
-            }
-            if (auto* t = o.GetComponent<WorldText>(); t && !t->text.empty() && t->color.a > 0) {
-                Vec2 c = camera_.WorldToScreen(st.pos);
-                float px = t->fontSize * std::fabs(st.scale.y) / kPixelsPerUnit * ppu;
-                float w = measure.Width(t->text, px);
-                float x = t->align == HAlign::Left    ? c.x
-                          : t->align == HAlign::Right ? c.x - w
-                                                      : c.x - w * 0.5f;
-                Rect r{x, c.y - px * 0.6f, w, px * 1.2f};
-                if (r.Overlaps(screenRect)) {
-                    world.emplace_back(
-                        DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}});
-                    orders.push_back(t->sortOrder);
-                }
-            }
-            return;
-        }
-        if (!o.GetComponent<Widget>()) {
-            return;
-        }
-        const Rect& r = st.screen;
-        if (auto* p = o.GetComponent<Panel>(); p && p->hasBackground && p->background.a > 0) {
-            ui.push_back(DrawRect{r, p->cornerRadius * uiScale, 0, p->background});
-        }
-        if (auto* img = o.GetComponent<Image>(); img && img->color.a > 0) {
-            if (img->sprite) {
-                ui.push_back(DrawImage{img->sprite, r, img->color});
-            } else {
-                ui.push_back(DrawRect{r, 0, 0, img->color});
-            }
-        }
-        if (auto* t = o.GetComponent<Text>(); t && !t->text.empty() && t->color.a > 0) {
-            float px = t->fontSize * uiScale;
-            float lineH = px * 1.2f;
-            std::vector<std::string> lines;
-            if (t->wrap) {
-                lines = WrapText(t->text, px, r.w, measure);
-            } else if (t->text.find('\n') == std::string::npos) {
-                lines.push_back(t->text);
-            } else {
-                lines = WrapText(t->text, px, 1e30f, measure);
-            }
-            float total = lineH * static_cast<float>(lines.size());
-            float top = t->align.v == VAlign::Top      ? r.y + r.h
-                        : t->align.v == VAlign::Bottom ? r.y + total
-                                                       : r.y + (r.h + total) * 0.5f;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                Rect lr{r.x, top - lineH * static_cast<float>(i + 1), r.w, lineH};
-                ui.push_back(
-                    DrawText{std::move(lines[i]), px, t->color, lr, {t->align.h, VAlign::Middle}});
-            }
+            world.Add(o, st.pos, st.scale);
+        } else if (o.GetComponent<Widget>()) {
+            widgets.Add(o, st.screen);
         }
     };
     Walk(roots_, WalkState{}, *this, fn);
-    if (!std::is_sorted(orders.begin(), orders.end())) {
-        std::vector<std::size_t> idx(orders.size());
-        for (std::size_t i = 0; i < idx.size(); ++i) {
-            idx[i] = i;
-        }
-        std::stable_sort(idx.begin(), idx.end(),
-                         [&](std::size_t a, std::size_t b) { return orders[a] < orders[b]; });
-        sortedItems_.clear();
-        sortedItems_.reserve(idx.size() + ui.size());
-        for (std::size_t i : idx) {
-            sortedItems_.push_back(std::move(world[i]));
-        }
-        world.swap(sortedItems_);
-    }
-    for (auto& u : ui) {
-        world.push_back(std::move(u));
+    world.Sort(sortedItems_, uiItems_.size());
+    for (auto& u : uiItems_) {
+        dl.items.push_back(std::move(u));
     }
     drawChanged_ = !(drawList_ == previousDrawList_);
 }
