@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
+#include "platform/runtime/StateHooks.h"
 #include "platform/services/Resources.h"
 #include "progress/Common.h"
 #include "progress/GameScene.h"
@@ -86,7 +87,7 @@ void GameSceneCG::Awake() {
         return;
     }
     BindServices();
-    GetRuntime().AddStateProvider(
+    GetRuntime().GetStateHooks().Add(
         "board", [this] { return StateJson(); }, &GetGameObject());
 }
 

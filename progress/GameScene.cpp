@@ -8,6 +8,7 @@
 #include "board/GameSceneCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/StateHooks.h"
 #include "progress/Common.h"
 #include "progress/Success.h"
 #include "screens/GameFace.h"
@@ -56,7 +57,7 @@ void GameScene::Awake() {
         controllerLst[g]->SetActive(true);
     }
     Ref<GameScene> self = this;
-    rt.AddStateProvider(
+    rt.GetStateHooks().Add(
         "touchAllowed", [self] { return nlohmann::json(self ? self->touchAllowed : false); },
         &GetGameObject());
 }

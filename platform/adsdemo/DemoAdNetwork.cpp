@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/adsdemo/DemoAdOverlay.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/StateHooks.h"
 #include "platform/services/Resources.h"
 
 namespace qm {
@@ -198,7 +199,7 @@ DemoAdOverlay& DemoAdNetwork::Overlay() {
         runtime_.DontDestroyOnLoad(host);
         overlay_ = &host.AddComponent<DemoAdOverlay>(this);
         std::weak_ptr<int> alive = alive_;
-        runtime_.AddStateProvider(
+        runtime_.GetStateHooks().Add(
             "adsDemo",
             [this, alive]() -> nlohmann::json {
                 if (alive.expired()) {

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Sprite.h"
+#include "platform/runtime/StateHooks.h"
 #include "platform/runtime/Widgets.h"
 
 namespace qm {
@@ -78,7 +79,7 @@ void RegisterDemoGame(Runtime& runtime, Services&) {
         keeper.AddComponent<DemoKeeper>();
         GameObject& root = rt.CreateObject("demo");
         root.AddComponent<DemoTimer>();
-        rt.AddStateProvider(
+        rt.GetStateHooks().Add(
             "demo",
             [state] {
                 return nlohmann::json{{"presses", state->presses}};

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/DrawItems.h"
 #include "platform/runtime/Sprite.h"
+#include "platform/runtime/StateHooks.h"
 #include "platform/runtime/Widgets.h"
 
 namespace qm {
@@ -96,14 +97,15 @@ void CollectActive(const GameObject& o, std::vector<Component*>& out, bool start
 
 }  // namespace
 
-Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_) {
+Runtime::Runtime(int screenWidth, int screenHeight)
+    : measurer_(&fixedMeasurer_), stateHooks_(std::make_unique<StateHooks>()) {
     camera_.SetScreenSize(screenWidth, screenHeight);
     camera_.Reset();
 }
 
 Runtime::~Runtime() {
     actions_.clear();
-    providers_.clear();
+    stateHooks_->Clear();
     pressedButton_.Reset();
     roots_.clear();
     templates_.clear();
@@ -341,9 +343,7 @@ void Runtime::FlushDestroyed() {
             Detach(*o);
         }
     }
-    for (auto it = providers_.begin(); it != providers_.end();) {
-        it = (it->second.owned && !it->second.owner) ? providers_.erase(it) : std::next(it);
-    }
+    stateHooks_->DropOrphans();
 }
 
 // --- timed actions ---
@@ -526,8 +526,7 @@ void Runtime::DispatchPresses() {
         if (GameObject* w = WidgetAt(at)) {
             Button* b = ButtonOf(w);
             pressedButton_ = (b && b->interactable) ? b : nullptr;
-        } else if (GameObject* hit = RayCast2D(Vec2{camera_.ScreenToWorld(at).x,
-                                                    camera_.ScreenToWorld(at).y})) {
+        } else if (Vec3 p = camera_.ScreenToWorld(at); GameObject* hit = RayCast2D({p.x, p.y})) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
@@ -626,24 +625,6 @@ void Runtime::BuildDrawList() {
         dl.items.push_back(std::move(u));
     }
     drawChanged_ = !(drawList_ == previousDrawList_);
-}
-
-// --- state hooks ---
-
-void Runtime::AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
-                               GameObject* owner) {
-    providers_[std::move(name)] = Provider{std::move(fn), Ref<GameObject>(owner), owner != nullptr};
-}
-
-nlohmann::json Runtime::StateSections() const {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, p] : providers_) {
-        if (p.owned && !p.owner) {
-            continue;
-        }
-        out[name] = p.fn();
-    }
-    return out;
 }
 
 }  // namespace qm

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,8 +11,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/DrawList.h"
@@ -24,6 +21,7 @@
 namespace qm {
 
 class Button;
+class StateHooks;
 
 // A waiting timed action, as listed in the state dump.
 struct PendingAction {
@@ -155,13 +153,10 @@ class Runtime {
     // area), or null.
     GameObject* PressTargetAt(Vec2 screen) const;
 
-    // --- state dump hooks (headless) ---
-    // Adds (or replaces) a named section of the state dump. With an owner, the section goes
-    // when the owner is destroyed.
-    void AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
-                          GameObject* owner = nullptr);
-    // Every live section, by name.
-    nlohmann::json StateSections() const;
+    // --- state dump ---
+    // The game's named sections of the state dump (platform/runtime/StateHooks.h).
+    StateHooks& GetStateHooks() { return *stateHooks_; }
+    const StateHooks& GetStateHooks() const { return *stateHooks_; }
 
   private:
     friend class GameObject;
@@ -172,11 +167,6 @@ class Runtime {
         std::uint64_t frame;
         std::function<void()> fn;
         std::string label;
-    };
-    struct Provider {
-        std::function<nlohmann::json()> fn;
-        Ref<GameObject> owner;
-        bool owned;
     };
 
     std::shared_ptr<GameObject> NewObject(std::string name);
@@ -239,7 +229,7 @@ class Runtime {
     std::vector<DrawItem> sortedItems_;
     std::vector<int> sortKeys_;
 
-    std::map<std::string, Provider> providers_;
+    std::unique_ptr<StateHooks> stateHooks_;
 };
 
 }  // namespace qm
