@@ -157,7 +157,6 @@ bool Input::Apply(const InputEvent& e, double time, float uiScale) {
             return true;
         case T::Wheel:
             wheel_ = wheel_ + e.wheel;
-            wheelMods_ = e.modifiers;
             return true;
         case T::Resize:
         case T::Quit:

@@ -123,9 +123,8 @@ class Input {
 
     // Keys and letters typed this frame, in order.
     const std::vector<KeyPress>& Keys() const { return keys_; }
-    // Wheel steps this frame and the modifiers held with the last one.
+    // Wheel steps this frame.
     Vec2 Wheel() const { return wheel_; }
-    unsigned WheelModifiers() const { return wheelMods_; }
 
     // Where the primary contact went down (with PointerDown) and came up (with PointerUp) this
     // frame, and whether that end was a cancel.
@@ -156,7 +155,6 @@ class Input {
     Vec2 pressPos_, releasePos_;
     bool releaseCanceled_ = false;
     Vec2 wheel_;
-    unsigned wheelMods_ = 0;
     bool pointerDown_ = false;
     bool pointerUp_ = false;
     bool pointerHeld_ = false;

@@ -71,8 +71,7 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
 
 // The callback must not change the tree.
 template <class Fn>
-void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, const WalkState&, const Runtime&,
-          Fn& fn) {
+void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, Fn& fn) {
     WalkState top;
     for (const auto& r : roots) {
         WalkNode(*r, top, fn);
@@ -562,7 +561,7 @@ GameObject* Runtime::WidgetAt(Vec2 screen) const {
             top = &o;
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
+    Walk(roots_, fn);
     return top;
 }
 
@@ -585,7 +584,7 @@ GameObject* Runtime::RayCast2D(Vec2 world) const {
             topOrder = s->sortOrder;
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
+    Walk(roots_, fn);
     return top;
 }
 
@@ -619,7 +618,7 @@ void Runtime::BuildDrawList() {
             widgets.Add(o, st.screen);
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
+    Walk(roots_, fn);
     world.Sort(sortedItems_, uiItems_.size());
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));

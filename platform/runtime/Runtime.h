@@ -59,7 +59,6 @@ class Runtime {
     void SetRenderer(Renderer* r) { renderer_ = r; }
     // Null restores the fixed-width estimate.
     void SetTextMeasurer(const TextMeasurer* m);
-    const TextMeasurer& GetTextMeasurer() const { return *measurer_; }
 
     // --- scenes ---
     // The first scene registered is the first scene of the game.
