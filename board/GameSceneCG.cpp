@@ -11,7 +11,6 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
-#include "platform/runtime/StateHooks.h"
 #include "platform/services/Resources.h"
 #include "progress/Common.h"
 #include "progress/GameScene.h"

@@ -8,7 +8,6 @@
 #include "board/GameSceneCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/runtime/StateHooks.h"
 #include "progress/Common.h"
 #include "progress/Success.h"
 #include "screens/GameFace.h"

@@ -11,7 +11,6 @@
 #include "platform/Log.h"
 #include "platform/adsdemo/DemoAdOverlay.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/runtime/StateHooks.h"
 #include "platform/services/Resources.h"
 
 namespace qm {

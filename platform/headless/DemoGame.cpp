@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Sprite.h"
-#include "platform/runtime/StateHooks.h"
 #include "platform/runtime/Widgets.h"
 
 namespace qm {

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/runtime/Sprite.h"
-#include "platform/runtime/StateHooks.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"

@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/runtime/DrawItems.h"
 #include "platform/runtime/Sprite.h"
-#include "platform/runtime/StateHooks.h"
 #include "platform/runtime/Widgets.h"
 
 namespace qm {
@@ -96,15 +95,14 @@ void CollectActive(const GameObject& o, std::vector<Component*>& out, bool start
 
 }  // namespace
 
-Runtime::Runtime(int screenWidth, int screenHeight)
-    : measurer_(&fixedMeasurer_), stateHooks_(std::make_unique<StateHooks>()) {
+Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_) {
     camera_.SetScreenSize(screenWidth, screenHeight);
     camera_.Reset();
 }
 
 Runtime::~Runtime() {
     actions_.clear();
-    stateHooks_->Clear();
+    stateHooks_.Clear();
     pressedButton_.Reset();
     roots_.clear();
     templates_.clear();
@@ -342,7 +340,7 @@ void Runtime::FlushDestroyed() {
             Detach(*o);
         }
     }
-    stateHooks_->DropOrphans();
+    stateHooks_.DropOrphans();
 }
 
 // --- timed actions ---

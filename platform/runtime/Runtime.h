@@ -17,11 +17,11 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/Services.h"
+#include "platform/runtime/StateHooks.h"
 
 namespace qm {
 
 class Button;
-class StateHooks;
 
 // A waiting timed action, as listed in the state dump.
 struct PendingAction {
@@ -153,9 +153,9 @@ class Runtime {
     GameObject* PressTargetAt(Vec2 screen) const;
 
     // --- state dump ---
-    // The game's named sections of the state dump (platform/runtime/StateHooks.h).
-    StateHooks& GetStateHooks() { return *stateHooks_; }
-    const StateHooks& GetStateHooks() const { return *stateHooks_; }
+    // The game's named sections of the state dump.
+    StateHooks& GetStateHooks() { return stateHooks_; }
+    const StateHooks& GetStateHooks() const { return stateHooks_; }
 
   private:
     friend class GameObject;
@@ -228,7 +228,7 @@ class Runtime {
     std::vector<DrawItem> sortedItems_;
     std::vector<int> sortKeys_;
 
-    std::unique_ptr<StateHooks> stateHooks_;
+    StateHooks stateHooks_;
 };
 
 }  // namespace qm

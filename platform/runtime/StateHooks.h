@@ -11,7 +11,9 @@
 
 namespace qm {
 
-// Files that build or read a section include <nlohmann/json.hpp> themselves.
+// Declared with the JSON library's forward declarations only, so that every file that sees the
+// runtime does not compile the library; files that build or read a section include
+// <nlohmann/json.hpp> themselves.
 class StateHooks {
   public:
     using Section = std::function<nlohmann::json()>;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "board/CommonCG.h"
-#include "platform/runtime/StateHooks.h"
 #include "tests/board/BoardFixture.h"
 
 namespace qm::boardtest {
