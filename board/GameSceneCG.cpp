@@ -97,7 +97,7 @@ void GameSceneCG::Awake() {
         return;
     }
     BindServices();
-    GetRuntime().AddStateProvider(
+    GetRuntime().GetStateHooks().Add(
         "board", [this] { return StateJson(); }, &GetGameObject());
 }
 

@@ -59,7 +59,7 @@ void GameScene::Awake() {
         controllerLst[g]->SetActive(true);
     }
     Ref<GameScene> self = this;
-    rt.AddStateProvider(
+    rt.GetStateHooks().Add(
         "touchAllowed", [self] { return nlohmann::json(self ? self->touchAllowed : false); },
         &GetGameObject());
 }

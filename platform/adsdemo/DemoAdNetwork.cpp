@@ -198,7 +198,7 @@ DemoAdOverlay& DemoAdNetwork::Overlay() {
         runtime_.DontDestroyOnLoad(host);
         overlay_ = &host.AddComponent<DemoAdOverlay>(this);
         std::weak_ptr<int> alive = alive_;
-        runtime_.AddStateProvider(
+        runtime_.GetStateHooks().Add(
             "adsDemo",
             [this, alive]() -> nlohmann::json {
                 if (alive.expired()) {

@@ -78,7 +78,7 @@ void RegisterDemoGame(Runtime& runtime, Services&) {
         keeper.AddComponent<DemoKeeper>();
         GameObject& root = rt.CreateObject("demo");
         root.AddComponent<DemoTimer>();
-        rt.AddStateProvider(
+        rt.GetStateHooks().Add(
             "demo",
             [state] {
                 return nlohmann::json{{"presses", state->presses}};

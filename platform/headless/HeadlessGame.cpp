@@ -252,7 +252,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefsStore,
     }
     out["actions"] = std::move(actions);
     out["drawItems"] = rt.LastDrawList().items.size();
-    json sections = rt.StateSections();
+    json sections = rt.GetStateHooks().Sections();
     for (auto& [name, section] : sections.items()) {
         if (out.contains(name)) {
             Log::Warning("state section " + name + " clashes with a built-in one");

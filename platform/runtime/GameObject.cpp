@@ -141,17 +141,6 @@ Vec3 GameObject::WorldPosition() const {
     return p;
 }
 
-void GameObject::SetWorldPosition(Vec3 p) {
-    if (!parent_) {
-        position_ = p;
-        return;
-    }
-    Vec3 pp = parent_->WorldPosition();
-    Vec2 ps = parent_->WorldScale();
-    position_ = {ps.x != 0 ? (p.x - pp.x) / ps.x : 0, ps.y != 0 ? (p.y - pp.y) / ps.y : 0,
-                 p.z - pp.z};
-}
-
 Vec2 GameObject::WorldScale() const {
     Vec2 s = scale_;
     for (const GameObject* o = parent_; o; o = o->parent_) {

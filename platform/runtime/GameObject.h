@@ -106,8 +106,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void SetActive(bool active);
     // True once Runtime::Destroy was called on it or an ancestor (it goes at the frame's end).
     bool IsDestroyed() const { return destroyed_; }
-    // True for objects made by Runtime::CreateTemplate and their children.
-    bool IsTemplate() const { return template_; }
 
     GameObject* Parent() const { return parent_; }
     // Moves this object to the end of parent's children (nullptr: a root of the scene).
@@ -121,7 +119,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 LocalPosition() const { return position_; }
     void SetLocalPosition(Vec3 p) { position_ = p; }
     Vec3 WorldPosition() const;
-    void SetWorldPosition(Vec3 p);
     Vec2 LocalScale() const { return scale_; }
     void SetLocalScale(Vec2 s) { scale_ = s; }
     void SetLocalScale(float s) { scale_ = {s, s}; }

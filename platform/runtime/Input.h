@@ -123,20 +123,38 @@ class Input {
 
     // Keys and letters typed this frame, in order.
     const std::vector<KeyPress>& Keys() const { return keys_; }
-    // Wheel steps this frame and the modifiers held with the last one.
+    // Wheel steps this frame.
     Vec2 Wheel() const { return wheel_; }
-    unsigned WheelModifiers() const { return wheelMods_; }
+
+    // Where the primary contact went down (with PointerDown) and came up (with PointerUp) this
+    // frame, and whether that end was a cancel.
+    Vec2 PressPosition() const { return pressPos_; }
+    Vec2 ReleasePosition() const { return releasePos_; }
+    bool ReleaseCanceled() const { return releaseCanceled_; }
+
+    // --- fed by the runtime once a frame: BeginFrame, Apply for each queued event, EndFrame ---
+    // Contacts that ended last frame go, the rest stand still; keys and wheel steps clear.
+    void BeginFrame();
+    // Applies a pointer, finger, key or wheel event at game time `time` (seconds); other kinds
+    // are left to the caller. False when the event must wait for the next frame: the release of
+    // a contact that began in this frame, or a contact pressed again before its end was seen.
+    bool Apply(const InputEvent& e, double time, float uiScale);
+    // The wheel's pinch (sized by uiScale) and every touch's movement since the last frame.
+    void EndFrame(float uiScale);
 
   private:
-    friend class Runtime;
+    int Find(int fingerId) const;
+    bool Ignored(int fingerId) const;
+
     std::vector<Touch> touches_;
     std::vector<Vec2> beganAt_;  // where each touch began (tap detection), parallel to touches_
     std::vector<Vec2> prevPos_;  // position at the end of the previous frame, parallel too
     std::vector<int> ignored_;   // fingers dropped while multi-touch is off
     std::vector<KeyPress> keys_;
     Vec2 pointer_;
+    Vec2 pressPos_, releasePos_;
+    bool releaseCanceled_ = false;
     Vec2 wheel_;
-    unsigned wheelMods_ = 0;
     bool pointerDown_ = false;
     bool pointerUp_ = false;
     bool pointerHeld_ = false;

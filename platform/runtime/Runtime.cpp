@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/runtime/DrawItems.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 
@@ -13,8 +14,6 @@ namespace qm {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-constexpr double kTapSeconds = 0.3;
-constexpr float kTapRefPixels = 20.0f;
 
 Button* ButtonOf(GameObject* o) {
     for (; o; o = o->Parent()) {
@@ -71,8 +70,7 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
 
 // The callback must not change the tree.
 template <class Fn>
-void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, const WalkState&, const Runtime&,
-          Fn& fn) {
+void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, Fn& fn) {
     WalkState top;
     for (const auto& r : roots) {
         WalkNode(*r, top, fn);
@@ -104,7 +102,7 @@ Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_)
 
 Runtime::~Runtime() {
     actions_.clear();
-    providers_.clear();
+    stateHooks_.Clear();
     pressedButton_.Reset();
     roots_.clear();
     templates_.clear();
@@ -342,9 +340,7 @@ void Runtime::FlushDestroyed() {
             Detach(*o);
         }
     }
-    for (auto it = providers_.begin(); it != providers_.end();) {
-        it = (it->second.owned && !it->second.owner) ? providers_.erase(it) : std::next(it);
-    }
+    stateHooks_.DropOrphans();
 }
 
 // --- timed actions ---
@@ -461,193 +457,23 @@ bool Runtime::NeedsFrame() const {
 }
 
 void Runtime::ProcessEvents() {
-    Input& in = input_;
-    // Contacts that ended last frame go; the rest stand still until an event moves them.
-    for (std::size_t i = 0; i < in.touches_.size();) {
-        auto ph = in.touches_[i].phase;
-        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled ||
-            in.touches_[i].fingerId <= kWheelFingerA) {
-            in.touches_.erase(in.touches_.begin() + static_cast<std::ptrdiff_t>(i));
-            in.beganAt_.erase(in.beganAt_.begin() + static_cast<std::ptrdiff_t>(i));
-            in.prevPos_.erase(in.prevPos_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        in.touches_[i].phase = TouchPhase::Stationary;
-        in.touches_[i].deltaPosition = {};
-        in.prevPos_[i] = in.touches_[i].position;
-        ++i;
-    }
-    in.pointerDown_ = false;
-    in.pointerUp_ = false;
-    in.keys_.clear();
-    in.wheel_ = {};
-
-    auto find = [&](int id) -> int {
-        for (std::size_t i = 0; i < in.touches_.size(); ++i) {
-            if (in.touches_[i].fingerId == id) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
-    };
-    auto ignored = [&](int id) {
-        return std::find(in.ignored_.begin(), in.ignored_.end(), id) != in.ignored_.end();
-    };
-    float tapRadius = kTapRefPixels * UiScale();
-
+    // Resizes and quits are the runtime's; the rest is input. An event that must wait keeps
+    // itself and everything queued after it for the next frame.
+    float scale = UiScale();
+    input_.BeginFrame();
     std::size_t used = 0;
     for (; used < events_.size(); ++used) {
         const InputEvent& e = events_[used];
-        using T = InputEvent::Type;
-        bool isMouse =
-            e.type == T::PointerDown || e.type == T::PointerMove || e.type == T::PointerUp;
-        int id = isMouse ? kMouseFinger : e.finger;
-        bool stop = false;
-        switch (e.type) {
-            case T::PointerDown:
-            case T::FingerDown: {
-                int idx = find(id);
-                if (idx >= 0) {
-                    auto ph = in.touches_[static_cast<std::size_t>(idx)].phase;
-                    // Same contact again before its end was seen: wait for the next frame.
-                    stop = ph == TouchPhase::Ended || ph == TouchPhase::Canceled;
-                    break;
-                }
-                if (!in.multiTouch_ && !in.touches_.empty()) {
-                    in.ignored_.push_back(id);
-                    break;
-                }
-                Touch t;
-                t.fingerId = id;
-                t.phase = TouchPhase::Began;
-                t.position = e.pos;
-                t.tapCount = 1;
-                if (in.lastTapValid_ && time_ - in.lastTapTime_ <= kTapSeconds + kTimeEpsilon &&
-                    (e.pos - in.lastTapPos_).Length() <= tapRadius) {
-                    t.tapCount = in.lastTapCount_ + 1;
-                }
-                in.touches_.push_back(t);
-                in.beganAt_.push_back(e.pos);
-                in.prevPos_.push_back(e.pos);
-                if (!in.hasPrimary_) {
-                    in.hasPrimary_ = true;
-                    in.primaryFinger_ = id;
-                    in.pointerDown_ = true;
-                    in.pointerHeld_ = true;
-                    in.pointer_ = e.pos;
-                    pendingPress_ = true;
-                    pressPos_ = e.pos;
-                }
-                break;
-            }
-            case T::PointerMove:
-            case T::FingerMove: {
-                int idx = find(id);
-                if (idx < 0) {
-                    if (isMouse && !in.hasPrimary_) {
-                        in.pointer_ = e.pos;  // hover
-                    }
-                    break;
-                }
-                Touch& t = in.touches_[static_cast<std::size_t>(idx)];
-                if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-                    break;
-                }
-                t.position = e.pos;
-                if (t.phase != TouchPhase::Began) {
-                    t.phase = t.position == in.prevPos_[static_cast<std::size_t>(idx)]
-                                  ? TouchPhase::Stationary
-                                  : TouchPhase::Moved;
-                }
-                if (in.hasPrimary_ && in.primaryFinger_ == id) {
-                    in.pointer_ = e.pos;
-                }
-                break;
-            }
-            case T::PointerUp:
-            case T::FingerUp:
-            case T::FingerCancel: {
-                if (ignored(id)) {
-                    std::erase(in.ignored_, id);
-                    break;
-                }
-                int idx = find(id);
-                if (idx < 0) {
-                    break;
-                }
-                auto ui = static_cast<std::size_t>(idx);
-                Touch& t = in.touches_[ui];
-                if (t.phase == TouchPhase::Began) {
-                    stop = true;  // every press is seen down for one frame first
-                    break;
-                }
-                if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-                    break;
-                }
-                bool cancel = e.type == T::FingerCancel;
-                t.position = e.pos;
-                t.phase = cancel ? TouchPhase::Canceled : TouchPhase::Ended;
-                if (!cancel && (e.pos - in.beganAt_[ui]).Length() <= tapRadius) {
-                    in.lastTapValid_ = true;
-                    in.lastTapPos_ = in.beganAt_[ui];
-                    in.lastTapTime_ = time_;
-                    in.lastTapCount_ = t.tapCount;
-                } else {
-                    in.lastTapValid_ = false;
-                }
-                if (in.hasPrimary_ && in.primaryFinger_ == id) {
-                    in.hasPrimary_ = false;
-                    in.pointerUp_ = true;
-                    in.pointerHeld_ = false;
-                    in.pointer_ = e.pos;
-                    pendingRelease_ = true;
-                    releaseCancelled_ = cancel;
-                    releasePos_ = e.pos;
-                }
-                break;
-            }
-            case T::Key:
-                in.keys_.push_back({e.key, e.ch, e.modifiers});
-                break;
-            case T::Wheel:
-                in.wheel_ = in.wheel_ + e.wheel;
-                in.wheelMods_ = e.modifiers;
-                break;
-            case T::Resize:
-                camera_.SetScreenSize(e.width, e.height);
-                break;
-            case T::Quit:
-                quit_ = true;
-                break;
-        }
-        if (stop) {
+        if (e.type == InputEvent::Type::Resize) {
+            camera_.SetScreenSize(e.width, e.height);
+        } else if (e.type == InputEvent::Type::Quit) {
+            quit_ = true;
+        } else if (!input_.Apply(e, time_, scale)) {
             break;
         }
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(used));
-    // The wheel pinches: two fingers around the pointer move apart (wheel away from the user) or
-    // together for this one frame, so the game's two-finger zoom works on the desktop.
-    if (in.wheel_.y != 0 && in.touches_.empty()) {
-        float base = 200.0f * UiScale();
-        float now = base * std::pow(1.1f, in.wheel_.y);
-        Vec2 c = in.pointer_;
-        Vec2 half{now * 0.5f, 0}, before{base * 0.5f, 0};
-        for (int side = 0; side < 2; ++side) {
-            Touch t;
-            t.fingerId = side == 0 ? kWheelFingerA : kWheelFingerB;
-            t.phase = TouchPhase::Moved;
-            t.position = side == 0 ? c - half : c + half;
-            Vec2 prev = side == 0 ? c - before : c + before;
-            in.touches_.push_back(t);
-            in.beganAt_.push_back(prev);
-            in.prevPos_.push_back(prev);
-        }
-    }
-    for (std::size_t i = 0; i < in.touches_.size(); ++i) {
-        in.touches_[i].deltaPosition = in.touches_[i].phase == TouchPhase::Began
-                                           ? Vec2{}
-                                           : in.touches_[i].position - in.prevPos_[i];
-    }
+    input_.EndFrame(UiScale());
 }
 
 void Runtime::RunStarts() {
@@ -683,22 +509,21 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::DispatchPresses() {
-    if (pendingRelease_) {
-        pendingRelease_ = false;
+    if (input_.PointerUp()) {
         Button* b = pressedButton_.Get();
         pressedButton_.Reset();
-        if (b && !releaseCancelled_ && ButtonOf(WidgetAt(releasePos_)) == b && b->interactable &&
-            !b->GetGameObject().destroyed_ && b->GetGameObject().ActiveInHierarchy()) {
+        if (b && !input_.ReleaseCanceled() && ButtonOf(WidgetAt(input_.ReleasePosition())) == b &&
+            b->interactable && !b->GetGameObject().destroyed_ &&
+            b->GetGameObject().ActiveInHierarchy()) {
             b->Click();
         }
     }
-    if (pendingPress_) {
-        pendingPress_ = false;
-        if (GameObject* w = WidgetAt(pressPos_)) {
+    if (input_.PointerDown()) {
+        Vec2 at = input_.PressPosition();
+        if (GameObject* w = WidgetAt(at)) {
             Button* b = ButtonOf(w);
             pressedButton_ = (b && b->interactable) ? b : nullptr;
-        } else if (GameObject* hit = RayCast2D(Vec2{camera_.ScreenToWorld(pressPos_).x,
-                                                    camera_.ScreenToWorld(pressPos_).y})) {
+        } else if (Vec3 p = camera_.ScreenToWorld(at); GameObject* hit = RayCast2D({p.x, p.y})) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
@@ -734,7 +559,7 @@ GameObject* Runtime::WidgetAt(Vec2 screen) const {
             top = &o;
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
+    Walk(roots_, fn);
     return top;
 }
 
@@ -757,7 +582,7 @@ GameObject* Runtime::RayCast2D(Vec2 world) const {
             topOrder = s->sortOrder;
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
+    Walk(roots_, fn);
     return top;
 }
 
@@ -778,118 +603,25 @@ void Runtime::BuildDrawList() {
     dl.width = ScreenWidth();
     dl.height = ScreenHeight();
     dl.items.clear();
+    uiItems_.clear();
+    sortKeys_.clear();
     // World items go straight into the list with their sort keys; widgets follow them.
-    std::vector<DrawItem>& world = dl.items;
-    std::vector<DrawItem>& ui = uiItems_;
-    std::vector<int>& orders = sortKeys_;
-    ui.clear();
-    orders.clear();
-    float ppu = camera_.PixelsPerUnit();
-    float uiScale = UiScale();
-    Rect screenRect{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
-    const TextMeasurer& measure = *measurer_;
-
+    Rect screen{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
+    WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
+    WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
         if (!st.inWidget) {
-            if (auto* s = o.GetComponent<Sprite>(); s && s->image && s->color.a > 0) {
-                Vec2 c = camera_.WorldToScreen(st.pos);
-                Vec2 size{std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit * ppu,
-                          std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit * ppu};
-                Rect r = Rect::FromCenter(c, size);
-                if (r.Overlaps(screenRect)) {
-                    world.emplace_back(DrawImage{s->image, r, s->color});
-                    orders.push_back(s->sortOrder);
-                }
-            }
-            if (auto* t = o.GetComponent<WorldText>(); t && !t->text.empty() && t->color.a > 0) {
-                Vec2 c = camera_.WorldToScreen(st.pos);
-                float px = t->fontSize * std::fabs(st.scale.y) / kPixelsPerUnit * ppu;
-                float w = measure.Width(t->text, px);
-                float x = t->align == HAlign::Left    ? c.x
-                          : t->align == HAlign::Right ? c.x - w
-                                                      : c.x - w * 0.5f;
-                Rect r{x, c.y - px * 0.6f, w, px * 1.2f};
-                if (r.Overlaps(screenRect)) {
-                    world.emplace_back(
-                        DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}});
-                    orders.push_back(t->sortOrder);
-                }
-            }
-            return;
-        }
-        if (!o.GetComponent<Widget>()) {
-            return;
-        }
-        const Rect& r = st.screen;
-        if (auto* p = o.GetComponent<Panel>(); p && p->hasBackground && p->background.a > 0) {
-            ui.push_back(DrawRect{r, p->cornerRadius * uiScale, 0, p->background});
-        }
-        if (auto* img = o.GetComponent<Image>(); img && img->color.a > 0) {
-            if (img->sprite) {
-                ui.push_back(DrawImage{img->sprite, r, img->color});
-            } else {
-                ui.push_back(DrawRect{r, 0, 0, img->color});
-            }
-        }
-        if (auto* t = o.GetComponent<Text>(); t && !t->text.empty() && t->color.a > 0) {
-            float px = t->fontSize * uiScale;
-            float lineH = px * 1.2f;
-            std::vector<std::string> lines;
-            if (t->wrap) {
-                lines = WrapText(t->text, px, r.w, measure);
-            } else if (t->text.find('\n') == std::string::npos) {
-                lines.push_back(t->text);
-            } else {
-                lines = WrapText(t->text, px, 1e30f, measure);
-            }
-            float total = lineH * static_cast<float>(lines.size());
-            float top = t->align.v == VAlign::Top      ? r.y + r.h
-                        : t->align.v == VAlign::Bottom ? r.y + total
-                                                       : r.y + (r.h + total) * 0.5f;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                Rect lr{r.x, top - lineH * static_cast<float>(i + 1), r.w, lineH};
-                ui.push_back(
-                    DrawText{std::move(lines[i]), px, t->color, lr, {t->align.h, VAlign::Middle}});
-            }
+            world.Add(o, st.pos, st.scale);
+        } else if (o.GetComponent<Widget>()) {
+            widgets.Add(o, st.screen);
         }
     };
-    Walk(roots_, WalkState{}, *this, fn);
-    if (!std::is_sorted(orders.begin(), orders.end())) {
-        std::vector<std::size_t> idx(orders.size());
-        for (std::size_t i = 0; i < idx.size(); ++i) {
-            idx[i] = i;
-        }
-        std::stable_sort(idx.begin(), idx.end(),
-                         [&](std::size_t a, std::size_t b) { return orders[a] < orders[b]; });
-        sortedItems_.clear();
-        sortedItems_.reserve(idx.size() + ui.size());
-        for (std::size_t i : idx) {
-            sortedItems_.push_back(std::move(world[i]));
-        }
-        world.swap(sortedItems_);
-    }
-    for (auto& u : ui) {
-        world.push_back(std::move(u));
+    Walk(roots_, fn);
+    world.Sort(sortedItems_, uiItems_.size());
+    for (auto& u : uiItems_) {
+        dl.items.push_back(std::move(u));
     }
     drawChanged_ = !(drawList_ == previousDrawList_);
-}
-
-// --- state hooks ---
-
-void Runtime::AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
-                               GameObject* owner) {
-    providers_[std::move(name)] = Provider{std::move(fn), Ref<GameObject>(owner), owner != nullptr};
-}
-
-nlohmann::json Runtime::StateSections() const {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, p] : providers_) {
-        if (p.owned && !p.owner) {
-            continue;
-        }
-        out[name] = p.fn();
-    }
-    return out;
 }
 
 }  // namespace qm

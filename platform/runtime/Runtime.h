@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,13 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/DrawList.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/Services.h"
+#include "platform/runtime/StateHooks.h"
 
 namespace qm {
 
@@ -61,7 +59,6 @@ class Runtime {
     void SetRenderer(Renderer* r) { renderer_ = r; }
     // Null restores the fixed-width estimate.
     void SetTextMeasurer(const TextMeasurer* m);
-    const TextMeasurer& GetTextMeasurer() const { return *measurer_; }
 
     // --- scenes ---
     // The first scene registered is the first scene of the game.
@@ -155,13 +152,10 @@ class Runtime {
     // area), or null.
     GameObject* PressTargetAt(Vec2 screen) const;
 
-    // --- state dump hooks (headless) ---
-    // Adds (or replaces) a named section of the state dump. With an owner, the section goes
-    // when the owner is destroyed.
-    void AddStateProvider(std::string name, std::function<nlohmann::json()> fn,
-                          GameObject* owner = nullptr);
-    // Every live section, by name.
-    nlohmann::json StateSections() const;
+    // --- state dump ---
+    // The game's named sections of the state dump.
+    StateHooks& GetStateHooks() { return stateHooks_; }
+    const StateHooks& GetStateHooks() const { return stateHooks_; }
 
   private:
     friend class GameObject;
@@ -172,11 +166,6 @@ class Runtime {
         std::uint64_t frame;
         std::function<void()> fn;
         std::string label;
-    };
-    struct Provider {
-        std::function<nlohmann::json()> fn;
-        Ref<GameObject> owner;
-        bool owned;
     };
 
     std::shared_ptr<GameObject> NewObject(std::string name);
@@ -225,10 +214,6 @@ class Runtime {
     Camera camera_;
     bool quit_ = false;
     Ref<Button> pressedButton_;
-    bool pendingPress_ = false;
-    bool pendingRelease_ = false;
-    bool releaseCancelled_ = false;
-    Vec2 pressPos_, releasePos_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
@@ -243,7 +228,7 @@ class Runtime {
     std::vector<DrawItem> sortedItems_;
     std::vector<int> sortKeys_;
 
-    std::map<std::string, Provider> providers_;
+    StateHooks stateHooks_;
 };
 
 }  // namespace qm

@@ -49,7 +49,6 @@ class AdEvent {
             h(args...);
         }
     }
-    std::size_t HandlerCount() const { return handlers_.size(); }
 
   private:
     std::vector<std::function<void(Args...)>> handlers_;

@@ -88,8 +88,6 @@ class Button : public Component {
   public:
     Button() { SetBuiltinSlot(7); }
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t ListenerCount() const { return listeners_.size(); }
     // Calls every listener in the order they were added.
     void Click();
     // The button's image: on its object or the first among its children.

@@ -211,7 +211,7 @@ TEST(BoardBuild, StoredLevelOutsideThePackIsClamped) {
 TEST(BoardState, DumpListsCellsWithTheirTiles) {
     BoardGame g(OneLevel(LevelText("T", "A", "HI, BOB", "hb")));
     g.PressTile(0, 4);
-    const nlohmann::json board = g.Rt().StateSections()["board"];
+    const nlohmann::json board = g.Rt().GetStateHooks().Sections()["board"];
     ASSERT_EQ(board["cells"].size(), 7u);
     const auto& h = board["cells"][0];
     EXPECT_EQ(h["row"], 0);

@@ -1,0 +1,47 @@
+// The two halves of a frame's draw list: world items (sprites and world texts, ordered by sort
+// key) and widget items (panels, images and text lines, in tree order over the world).
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/Camera.h"
+#include "platform/runtime/DrawList.h"
+#include "platform/runtime/GameObject.h"
+
+namespace qm {
+
+// World sprites and texts that reach the screen, with their sort keys. The buffers belong to the
+// caller so that their room is kept from frame to frame.
+class WorldItems {
+  public:
+    WorldItems(const Camera& camera, const TextMeasurer& measure, Rect screen,
+               std::vector<DrawItem>& items, std::vector<int>& keys);
+    // The object's sprite and world text, at its world position and scale.
+    void Add(const GameObject& o, Vec3 pos, Vec2 scale);
+    // Orders the items by sort key (tree order within a key), leaving room for `extra` more.
+    void Sort(std::vector<DrawItem>& scratch, std::size_t extra);
+
+  private:
+    const Camera& camera_;
+    const TextMeasurer& measure_;
+    Rect screen_;
+    float ppu_;
+    std::vector<DrawItem>& items_;
+    std::vector<int>& keys_;
+};
+
+// Widget backgrounds, images and text lines, in the order they are added.
+class WidgetItems {
+  public:
+    WidgetItems(float uiScale, const TextMeasurer& measure, std::vector<DrawItem>& items)
+        : uiScale_(uiScale), measure_(measure), items_(items) {}
+    // The widget object's panel background, image and text, over its screen rectangle.
+    void Add(const GameObject& o, const Rect& screen);
+
+  private:
+    float uiScale_;
+    const TextMeasurer& measure_;
+    std::vector<DrawItem>& items_;
+};
+
+}  // namespace qm
