@@ -104,8 +104,7 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
-    auto& s = bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    (void)s;
+    bg.AddComponent<Sprite>(art::Backdrop(), -100);
     // Large enough to stay behind the board at any aspect and while the camera pans.
     float w = static_cast<float>(rt.ScreenWidth()) / 750.0f;
     float h = static_cast<float>(rt.ScreenHeight()) / 1334.0f;
