@@ -16,6 +16,7 @@
 #include "platform/web/WebPreferences.h"
 #include "platform/web/WebResources.h"
 #include "platform/web/WebServices.h"
+#include "platform/web/WebUrlOpener.h"
 
 // clang-format off
 // The bytes the page read from storage before main, or null on a first visit (malloc'd).
@@ -76,7 +77,7 @@ struct WebGameState {
     std::unique_ptr<WebInput> input;
     Pcg32 random = MakeRandom();
     WebSoundPlayer sound;
-    WebUrlOpener browser;
+    WebUrlOpener browser{OpenInNewTab};
     CanvasRenderer renderer;
     CanvasTextMeasurer measurer;
     Services services;
