@@ -247,7 +247,9 @@ void WordList::Add(const std::string& entry) {
         return;
     }
     if (words_.insert(word).second) {
-        byPattern_[PatternKey(word)].push_back(word);
+        Bucket& bucket = byPattern_[PatternKey(word)];
+        bucket.words.push_back(word);
+        bucket.letters.push_back(LettersOf(word));
     }
 }
 
@@ -281,9 +283,14 @@ bool WordList::ContainsName(std::string_view name) const {
     return names_.count(std::string(name)) > 0;
 }
 
-const std::vector<std::string>* WordList::SamePattern(std::string_view lowerWord) const {
+const WordList::Bucket* WordList::SamePatternBucket(std::string_view lowerWord) const {
     auto it = byPattern_.find(PatternKey(lowerWord));
     return it == byPattern_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>* WordList::SamePattern(std::string_view lowerWord) const {
+    const Bucket* bucket = SamePatternBucket(lowerWord);
+    return bucket == nullptr ? nullptr : &bucket->words;
 }
 
 std::vector<std::string> ConstrainedWords(const std::string& content, const WordList& words) {
@@ -375,19 +382,19 @@ SolveResult SolveAgainst(const std::string& content, LetterMask shown, const Wor
         if (!anyHidden) {
             continue;
         }
-        slot.bucket = candidates.SamePattern(word);
-        if (slot.bucket == nullptr) {
-            slot.bucket = &kNone;
-        }
-        for (std::uint32_t c = 0; c < slot.bucket->size(); ++c) {
-            const std::string& cand = (*slot.bucket)[c];
+        const WordList::Bucket* bucket = candidates.SamePatternBucket(word);
+        slot.bucket = bucket == nullptr ? &kNone : &bucket->words;
+        // With the same pattern, a candidate fits when it holds the word's shown letters at
+        // their places and no other shown letter: its shown letters are then the word's.
+        const LetterMask wordShown = LettersOf(word) & shown;
+        for (std::uint32_t c = 0; bucket != nullptr && c < bucket->words.size(); ++c) {
+            if ((bucket->letters[c] & shown) != wordShown) {
+                continue;
+            }
+            const std::string& cand = bucket->words[c];
             bool ok = true;
             for (std::size_t p = 0; p < word.size() && ok; ++p) {
-                if (slot.symbol[p] < 0) {
-                    ok = cand[p] == word[p];
-                } else {
-                    ok = ((shown >> (cand[p] - 'a')) & 1u) == 0;
-                }
+                ok = slot.symbol[p] >= 0 || cand[p] == word[p];
             }
             if (ok) {
                 slot.initial.push_back(c);

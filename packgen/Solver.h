@@ -33,13 +33,19 @@ class WordList {
     bool ContainsName(std::string_view name) const;
     // Words with the same length and letter pattern as `lowerWord`, in list order; null if none.
     const std::vector<std::string>* SamePattern(std::string_view lowerWord) const;
+    // The same words with the letters each holds, so that shown letters rule most out at once.
+    struct Bucket {
+        std::vector<std::string> words;
+        std::vector<std::uint32_t> letters;
+    };
+    const Bucket* SamePatternBucket(std::string_view lowerWord) const;
     std::size_t Size() const { return words_.size(); }
 
   private:
     void Add(const std::string& word);
     std::unordered_set<std::string> words_;
     std::unordered_set<std::string> names_;
-    std::unordered_map<std::string, std::vector<std::string>> byPattern_;
+    std::unordered_map<std::string, Bucket> byPattern_;
 };
 
 // A word of the list: lower-case letters with apostrophes only between letters.
