@@ -71,6 +71,15 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return text.str();
 }
 
+double Median(std::vector<int> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2.0;
+}
+
 // Word triples of a quotation, lower-cased letters and apostrophes, in a sorted set.
 std::set<std::string> Triples(const std::string& content) {
     std::vector<std::string> words;
@@ -104,7 +113,9 @@ std::set<std::string> Triples(const std::string& content) {
 //     fit many words ("of", "to", "in", "is"), so each is a guess among many;
 //   + 1.0 per word with a hidden letter that the list does not hold (names, coinages): no
 //     vocabulary to reason with;
-//   + 0.02 per letter: a longer quotation is more to read and keep in mind.
+//   + 0.1 per letter: a longer quotation is more to read and keep in mind. Weighted so that
+//     length climbs with the score inside a pack (the median length of a pack's last 30 levels
+//     is not below its first 30's; the validation checks it).
 double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words) {
     std::array<int, 26> counts = LetterCounts(content);
     int hidden = 0;
@@ -146,7 +157,7 @@ double DifficultyScore(const std::string& content, LetterMask shown, const WordL
     }
     const double share = distinct == 0 ? 0.0 : static_cast<double>(hidden) / distinct;
     return 1.0 * hidden + 6.0 * share + 0.5 * hiddenOnce + 0.3 * shortHidden + 1.0 * outside +
-           0.02 * letters;
+           0.1 * letters;
 }
 
 double TripleOverlap(const std::string& a, const std::string& b) {
@@ -674,6 +685,26 @@ ValidationReport ValidatePacks(const fs::path& cgDir, const WordList& words,
         puzzle.cipherAlphabet = puzzle.MakeCipherAlphabet(puzzle.alphabet);
         faults[k] = CheckLevel(*texts[k], words, options, puzzle, scores[k]);
     });
+    // Inside a pack the length climbs: the median of the last levels is not below the first.
+    const auto perPack = static_cast<std::size_t>(options.levelsPerPack);
+    const auto window = static_cast<std::size_t>(std::max(0, options.lengthWindow));
+    for (std::size_t p = 0; window > 0 && 2 * window <= perPack && p < options.packNames.size();
+         ++p) {
+        auto lengthOf = [&](std::size_t k) {
+            std::optional<LevelInfo> info = texts[k] ? ParseLevelText(*texts[k]) : std::nullopt;
+            return info ? static_cast<int>(info->content.size()) : 0;
+        };
+        std::vector<int> first, last;
+        for (std::size_t n = 0; n < window; ++n) {
+            first.push_back(lengthOf(p * perPack + n));
+            last.push_back(lengthOf(p * perPack + perPack - window + n));
+        }
+        if (Median(last) < Median(first)) {
+            fault(options.packNames[p], "median length of the last " + std::to_string(window) +
+                                            " levels is below the first " +
+                                            std::to_string(window) + "'s");
+        }
+    }
     // Inside a pack the difficulty never falls (a small margin for the printed rounding).
     for (std::size_t k = 1; k < paths.size(); ++k) {
         const bool samePack = k % static_cast<std::size_t>(options.levelsPerPack) != 0;

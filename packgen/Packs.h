@@ -40,6 +40,9 @@ struct PackOptions {
     // at 0.35 they are retellings and versions of one joke; below 0.3 stock phrases ("one of
     // the", "there is no") start to pair unrelated short quotations.
     double nearRepeatShare = 0.35;
+    // Inside a pack the median length of the last this many levels is not below the first's
+    // (checked when a pack holds two such windows).
+    int lengthWindow = 30;
     // No topic names more than this share of all levels.
     double maxTopicShare = 0.10;
     // The second opinion's budget: rare readings are reported, not refused, so a small one does.
