@@ -189,13 +189,14 @@ constexpr std::array kKeywordTopics = {
 };
 
 // Speakers that are characters of a story; the entry must name the writer instead.
-constexpr std::array<std::string_view, 30> kCharacters = {
+constexpr std::array<std::string_view, 31> kCharacters = {
     "Lazarus Long", "Snoopy",       "Charlie Brown",   "Linus",        "Lucy",
     "Pogo",         "Calvin",       "Hobbes",          "Zippy",        "Kermit the Frog",
     "Miss Piggy",   "Yoda",         "Gandalf",         "Bilbo",        "Frodo",
     "Sherlock Holmes", "Hamlet",    "Polonius",        "Falstaff",     "Bugs Bunny",
     "Homer Simpson", "Bart Simpson", "Granny Weatherwax", "Rincewind",  "Vimes",
-    "The Doctor",   "Winnie the Pooh", "Garfield",     "Dilbert",      "Mr. Spock"};
+    "The Doctor",   "Winnie the Pooh", "Garfield",     "Dilbert",      "Mr. Spock",
+    "Doctor Who"};
 
 // Names of things, not people, that the corpus gives as authors.
 constexpr std::array<std::string_view, 16> kNotPersons = {
@@ -275,6 +276,8 @@ const char* VerdictName(EntryVerdict verdict) {
             return "editorial marker";
         case EntryVerdict::Heading:
             return "heading in the text";
+        case EntryVerdict::Fragment:
+            return "fragment";
         case EntryVerdict::JoinedVerse:
             return "joined verse";
         case EntryVerdict::SpeakerLabels:
@@ -821,9 +824,9 @@ std::string RepairEllipses(const std::string& content, int& repairs) {
 // A dictionary entry's part of speech before its colon: "Liar, n.: A lawyer..." reads
 // "Liar: A lawyer...".
 std::string DropPartOfSpeech(const std::string& content, int& repairs) {
-    static constexpr std::array<std::string_view, 9> kMarks = {
+    static constexpr std::array<std::string_view, 12> kMarks = {
         ", n.:", ", v.:", ", adj.:", ", adv.:", ", vt.:", ", vi.:", ", n. pl.:", ", pl.n.:",
-        ", prep.:"};
+        ", prep.:", ", n:", ", v:", ", adj:"};
     const std::size_t colon = content.find(':');
     if (colon == std::string::npos) {
         return content;
@@ -964,6 +967,14 @@ ParsedEntry JudgeQuotation(std::vector<std::string> body, std::vector<std::strin
                               [](const std::string& l) { return Trim(l).empty(); })) {
         return refuse(EntryVerdict::Heading);
     }
+    {
+        // Past opening quotes: "...and so" or "gurmlish: the red flag" start mid-thought.
+        std::size_t first = plain.find_first_not_of("\"'( ");
+        if (first != std::string::npos &&
+            (plain.compare(first, 3, "...") == 0 || IsLowerLetter(plain[first]))) {
+            return refuse(EntryVerdict::Fragment);
+        }
+    }
     if (HasSpeakerLabel(body)) {
         return refuse(EntryVerdict::SpeakerLabels);
     }
@@ -1092,7 +1103,10 @@ EntryVerdict ClassifyAuthor(std::string_view author, bool quoted, const WordList
     if (!IsUpper(tokens.front().front())) {
         return EntryVerdict::AuthorDescription;
     }
-    if (tokens.front() == "The" || tokens.front() == "A" || tokens.front() == "An") {
+    // Names of bands, shows and books open with words no name opens with ("The Cars", "They
+    // Might Be Giants", "Who Slew Auntie Roo").
+    if (tokens.size() > 1 && (tokens.front() == "A" || tokens.front() == "An" ||
+                              InWordList(kVerseOpeners, LowerCopy(tokens.front())))) {
         return EntryVerdict::AuthorTitle;
     }
     if (author.find("'s") != std::string_view::npos || author.find("s' ") != std::string_view::npos) {

@@ -37,6 +37,7 @@ enum class EntryVerdict {
     Unbalanced,         // double quotes or brackets that do not pair
     Editorial,          // "QOTD:", "(sic)", "attr." left in the text
     Heading,            // a heading or a paragraph break inside the text
+    Fragment,           // opens mid-sentence: an ellipsis or a lower-case letter first
     JoinedVerse,        // a capital after a lower-case word with no sentence mark
     SpeakerLabels,      // "KIRK: ...", "Q: ... A: ..."
     Digits,             // numbers and dates carry the meaning but are never decoded
@@ -49,7 +50,7 @@ enum class EntryVerdict {
     ThemeSelfHarm,
     HandList,           // left out by hand after a review
 };
-inline constexpr int kEntryVerdictCount = 25;
+inline constexpr int kEntryVerdictCount = 26;
 const char* VerdictName(EntryVerdict verdict);
 
 struct ParsedEntry {

@@ -97,6 +97,8 @@ TEST(PackgenCorpus, EntryVerdicts) {
          "Fenna Gorse", "The owl sleeps by day."},
         {"Kettle, n.:\n\tA friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
          "Kettle: A friend who sings."},
+        {"Kettle, n: A friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
+         "Kettle: A friend who sings."},
         // A character or a title gives way to the writer the entry names.
         {"The lamp rises.\n\t\t-- Snoopy, in \"Moon Walks\" by Ada Pembrook\n",
          EntryVerdict::Kept, "Ada Pembrook", "The lamp rises."},
@@ -126,6 +128,9 @@ TEST(PackgenCorpus, EntryVerdicts) {
         {"a <b> tag\n\t\t-- Q Ovard\n", EntryVerdict::BadCharacter, "", ""},
         {"The damn bus.\n\t\t-- Pell Corrigan\n", EntryVerdict::Crude, "", ""},
         {"\"The moon,\" we said, \"rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
+        {"... and the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "", ""},
+        {"\"moonish: the light of a kettle.\"\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "",
+         ""},
         {"The moon (it rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
         {"QOTD:\n\t\"The moon rises slowly.\"\n\t\t-- Ana Rell\n", EntryVerdict::Editorial, "",
          ""},
@@ -214,6 +219,7 @@ TEST(PackgenCorpus, AuthorsMustBePeople) {
         {"Spock and Kirk", EntryVerdict::AuthorDescription},
         {"Murphy's Law", EntryVerdict::AuthorTitle},
         {"The Firesign Players", EntryVerdict::AuthorTitle},
+        {"They Sing at Noon", EntryVerdict::AuthorTitle},  // a band, by its first word
         {"RKO", EntryVerdict::AuthorInitials},
         {"Snoopy", EntryVerdict::AuthorCharacter},
     };
