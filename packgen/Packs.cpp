@@ -304,8 +304,20 @@ Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
         level.solverNodes += level.verdict.nodes;
     }
     if (large != nullptr) {
-        SolveResult second = SolveAgainst(content, level.shown, *large, words, options.limits);
-        level.commonAlternative = second.alternatives > 0;
+        // When the search above ran to its end with one solution, every hidden letter sits in a
+        // list word, and the large list holds those words too, another reading of the large
+        // list's words by common words would already be a second solution above: the search
+        // below could only agree, so it is left out (it costs as much as the grading).
+        const std::vector<std::string> constrained = ConstrainedWords(content, words);
+        const bool settled =
+            level.verdict.verdict == Verdict::Unique &&
+            (LettersOf(content) & ~level.shown & ~level.verdict.decidable) == 0 &&
+            std::all_of(constrained.begin(), constrained.end(),
+                        [&](const std::string& w) { return large->Contains(w); });
+        if (!settled) {
+            SolveResult second = SolveAgainst(content, level.shown, *large, words, options.limits);
+            level.commonAlternative = second.alternatives > 0;
+        }
     }
     level.score = DifficultyScore(content, level.shown, words);
     level.text = MakeLevelText(quote.topic, quote.author, content, level.shown);
