@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace qm::packgen {
@@ -258,11 +259,26 @@ std::optional<WordList> WordList::Load(const std::filesystem::path& file) {
     if (!in.is_open()) {
         return std::nullopt;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
     WordList list;
+    // One reservation up front instead of a rehash every time the sets double.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    list.words_.reserve(lines);
+    list.byPattern_.reserve(lines / 4);
+    std::size_t start = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        line.assign(text, start, end - start);
         std::erase(line, '\r');
         list.Add(line);
+        start = end + 1;
     }
     return list;
 }
