@@ -2,6 +2,7 @@
 // letters start shown, writing the files and a manifest, and validating what was written.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,12 +12,24 @@
 #include "packgen/Corpus.h"
 #include "packgen/Layout.h"
 #include "packgen/Solver.h"
+#include "progress/PackList.h"
 
 namespace qm::packgen {
 
+static_assert(std::all_of(kPacks.begin(), kPacks.end(),
+                          [](const PackInfo& p) { return p.levels == kPacks.front().levels; }),
+              "the pack builder writes the same number of levels into every pack");
+
 struct PackOptions {
-    std::vector<std::string> packNames = {"MAVREN", "EASY", "MEDIUM", "HARD", "EXPERT"};
-    int levelsPerPack = 324;  // Common.maxLevels
+    // The game's own pack list; every pack has the same number of levels.
+    std::vector<std::string> packNames = [] {
+        std::vector<std::string> names;
+        for (const PackInfo& p : kPacks) {
+            names.emplace_back(p.name);
+        }
+        return names;
+    }();
+    int levelsPerPack = kPacks.front().levels;
     std::uint64_t seed = 1;
     int threads = 0;  // 0: one per core; the output does not depend on it
     // Eight solutions tell the reveal rule which letter is most in doubt; two would decide.
