@@ -9,19 +9,27 @@
 namespace qm::test {
 namespace {
 
-TEST(Sounds, ClipsAreShortAudibleAndEndSilently) {
+TEST(Sounds, ClipsAreShortNormalisedAndStartAndEndSilently) {
     for (const SoundRef& clip : {sounds::Click(), sounds::Touch(), sounds::CellTouch()}) {
         SCOPED_TRACE(clip->name);
-        ASSERT_FALSE(clip->samples.empty());
-        double seconds = static_cast<double>(clip->samples.size()) / SoundClip::kSampleRate;
+        const auto& s = clip->samples;
+        ASSERT_GT(s.size(), 16u);
+        double seconds = static_cast<double>(s.size()) / SoundClip::kSampleRate;
         EXPECT_LT(seconds, 0.2);
         int peak = 0;
-        for (std::int16_t s : clip->samples) {
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        for (std::int16_t v : s) {
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
         }
-        EXPECT_GT(peak, 8000);                                              // audible
-        EXPECT_LT(std::abs(static_cast<int>(clip->samples.front())), 500);  // no start pop
-        EXPECT_LT(std::abs(static_cast<int>(clip->samples.back())), 500);   // no end pop
+        // The same level for every clip, with headroom: about -3 dBFS.
+        double dbfs = 20.0 * std::log10(peak / 32768.0);
+        EXPECT_GE(dbfs, -3.5);
+        EXPECT_LE(dbfs, -2.5);
+        // A clip that starts or stops away from zero pops: the first and last few samples stay
+        // within 1 % of full scale.
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_LE(std::abs(static_cast<int>(s[k])), 328) << "sample " << k;
+            EXPECT_LE(std::abs(static_cast<int>(s[s.size() - 1 - k])), 328) << "from end " << k;
+        }
     }
     EXPECT_EQ(sounds::Click(), sounds::Click());  // made once
 }
