@@ -8,9 +8,9 @@ namespace qm::art {
 // A calm, high-contrast palette: deep ink on warm paper, one teal accent, one coral warning.
 // Lightness values below are CIE L* (0 black, 100 white), so states that must be told apart
 // without colour vision differ by lightness and by shape, not by hue alone.
-inline constexpr Color32 kInk{28, 37, 54, 255};      // L* 15: given letters, dark bars
-inline constexpr Color32 kInkSoft{58, 70, 92, 255};  // L* 30
-inline constexpr Color32 kPaper{244, 239, 228, 255};  // L* 95: the page
+inline constexpr Color32 kInk{28, 37, 54, 255};           // L* 15: given letters, dark bars
+inline constexpr Color32 kInkSoft{58, 70, 92, 255};       // L* 30
+inline constexpr Color32 kPaper{244, 239, 228, 255};      // L* 95: the page
 inline constexpr Color32 kPaperDeep{226, 218, 200, 255};  // L* 87
 inline constexpr Color32 kWhite{255, 255, 255, 255};
 inline constexpr Color32 kBlankFill{226, 234, 245, 255};  // L* 92: an empty blank's face
