@@ -314,22 +314,34 @@ ImageRef HandGesture() {
         // The hand, drawn upright with the fingertip at the origin, then turned so the wrist
         // comes from the lower right.
         const Frame f{tip, -0.40f, 0.60f};
-        const float o = 4.5f;  // outline width
-        // The index finger, the back of the hand and the wrist share one outline.
-        Outlined(a,
-                 {{f({{0, 13}, {0, 84}}), 26},
-                  {f({{14, 106}, {46, 108}}), 64},
-                  {f({{16, 130}, {44, 134}}), 60},
-                  {f({{18, 150}, {21, 172}}), 54}},
-                 o, kInk, kSkin);
-        // The curled fingers, one knuckle after another, lying over the palm.
-        Outlined(a, {{f({{27, 86}, {26, 106}}), 25}}, o, kInk, kSkin);
-        Outlined(a, {{f({{50, 92}, {49, 112}}), 23}}, o, kInk, kSkin);
-        Outlined(a, {{f({{70, 102}, {67, 118}}), 19}}, o, kInk, kSkin);
+        const float o = 4.5f;  // the silhouette's outline
+        const float d = 2.5f;  // inner detail lines, finer than the silhouette
+        const std::vector<Capsule> back = {{f({{0, 13}, {0, 84}}), 26},
+                                           {f({{14, 106}, {46, 108}}), 64},
+                                           {f({{16, 130}, {44, 134}}), 60},
+                                           {f({{18, 150}, {21, 172}}), 54}};
+        // The curled fingers, one knuckle after another, and the thumb folded across the front.
+        const std::vector<Capsule> curled = {{f({{27, 86}, {26, 106}}), 25},
+                                             {f({{50, 92}, {49, 112}}), 23},
+                                             {f({{70, 102}, {67, 118}}), 19}};
+        const Capsule thumb{f({{-22, 122}, {-6, 140}, {22, 146}}), 24};
+        // One bold outline round the whole hand, then the parts filled over it, each with a
+        // fine line where it lies over another.
+        for (const auto* group : {&back, &curled}) {
+            for (const Capsule& c : *group) {
+                a.Polyline(c.pts, c.width + 2 * o, kInk);
+            }
+        }
+        a.Polyline(thumb.pts, thumb.width + 2 * o, kInk);
+        for (const Capsule& c : back) {
+            a.Polyline(c.pts, c.width, kSkin);
+        }
+        for (const Capsule& c : curled) {
+            Outlined(a, {c}, d, kInk, kSkin);
+        }
         // The index finger's base again on top, so the knuckles do not cut it.
         a.Polyline(f({{0, 40}, {0, 100}}), 26, kSkin);
-        // The thumb, folded across the front.
-        Outlined(a, {{f({{-22, 122}, {-6, 140}, {22, 146}}), 24}}, o, kInk, kSkin);
+        Outlined(a, {thumb}, d, kInk, kSkin);
         // Knuckle creases and the nail.
         a.Polyline(f({{-6, 52}, {6, 52}}), 3, kSkinShade);
         a.Polyline(f({{-5, 60}, {5, 60}}), 3, kSkinShade);
