@@ -76,12 +76,10 @@ std::optional<LevelInfo> CGPuzzle::GetLevelInfo(const std::string& _fileName) {
     if (!text) {
         return refuse("resource missing");
     }
-    std::optional<LevelInfo> info = ParseLevelText(*text);
+    std::string fault;
+    std::optional<LevelInfo> info = ParseCheckedLevelText(*text, &fault);
     if (!info) {
-        return refuse("fewer than five lines");
-    }
-    if (std::optional<std::string> fault = FindParsedLevelFault(*info)) {
-        return refuse(*fault);
+        return refuse(fault);
     }
     return info;
 }
@@ -211,6 +209,17 @@ namespace {
 // The widths of the words of a text split at ' ', in UTF-16 code units as Utf16Length counts.
 void WordWidths(std::string_view text, std::vector<int>& widths) {
     widths.clear();
+    // Plain ASCII, as every prepared quotation is: a word is as wide as it is long.
+    unsigned char bits = 0;
+    for (const char ch : text) {
+        bits = static_cast<unsigned char>(bits | static_cast<unsigned char>(ch));
+    }
+    if (bits < 0x80u) {
+        ForEachPiece(text, ' ', [&](std::string_view word) {
+            widths.push_back(static_cast<int>(word.size()));
+        });
+        return;
+    }
     int n = 0;
     for (const char ch : text) {
         const auto b = static_cast<unsigned char>(ch);
@@ -308,40 +317,44 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeBitOfByte() {
 }
 constexpr std::array<std::array<std::uint8_t, 8>, 256> kBitOfByte = MakeBitOfByte();
 
-// The place of the k-th set bit of m (k below the bits set), by counting bits a byte at a time.
-int NthSetBit(std::uint32_t m, std::uint32_t k) {
-    std::uint32_t c = m - ((m >> 1) & 0x55555555u);
-    c = (c & 0x33333333u) + ((c >> 2) & 0x33333333u);
-    c = (c + (c >> 4)) & 0x0F0F0F0Fu;
-    const std::uint32_t upTo = c * 0x01010101u;  // byte b: the bits set in bytes 0 to b
-    // The high bit of each byte whose count passes k; no byte holds more than 32, so the
-    // bytes do not borrow from each other.
-    const std::uint32_t past = ((upTo | 0x80808080u) - (k + 1) * 0x01010101u) & 0x80808080u;
-    const int byte = std::countr_zero(past) >> 3;
-    const std::uint32_t before = ((upTo << 8) >> (8 * byte)) & 0xFFu;
-    return 8 * byte + kBitOfByte[(m >> (8 * byte)) & 0xFFu][k - before];
-}
-
-// The positions not yet drawn, for alphabets of up to 32 letters, as the bits of a mask. The
-// draws pick positions at random, so a branch or a copy whose length follows a drawn value is
-// mispredicted about every other time; finding the k-th position left by counting bits has
-// neither.
+// The positions not yet drawn, for alphabets of up to 32 letters, as the bits of a mask, with
+// the count of bits set up to each of its bytes. The draws pick positions at random, so a
+// branch or a copy whose length follows a drawn value is mispredicted about every other time;
+// finding the k-th position left by comparing the counts has neither.
 class MaskPool {
   public:
     static constexpr std::size_t kMax = 32;
 
     explicit MaskPool(std::size_t size)
-        : left_(size >= kMax ? ~std::uint32_t{0} : (std::uint32_t{1} << size) - 1) {}
-    void Drop(std::size_t position) { left_ &= ~(std::uint32_t{1} << position); }
+        : left_(size >= kMax ? ~std::uint32_t{0} : (std::uint32_t{1} << size) - 1) {
+        std::uint32_t c = left_ - ((left_ >> 1) & 0x55555555u);
+        c = (c & 0x33333333u) + ((c >> 2) & 0x33333333u);
+        c = (c + (c >> 4)) & 0x0F0F0F0Fu;
+        upTo_ = c * 0x01010101u;
+    }
+    void Drop(std::size_t position) { Clear(static_cast<int>(position)); }
     // The k-th position left in alphabet order, taken out.
     int Take(std::size_t k) {
-        const int position = NthSetBit(left_, static_cast<std::uint32_t>(k));
-        left_ &= ~(std::uint32_t{1} << position);
+        // The high bit of each byte whose count passes k; no count exceeds 32, so the bytes do
+        // not borrow from each other.
+        const auto next = static_cast<std::uint32_t>(k) + 1;
+        const std::uint32_t past = ((upTo_ | 0x80808080u) - next * 0x01010101u) & 0x80808080u;
+        const int byte = std::countr_zero(past) >> 3;
+        const std::uint32_t before = ((upTo_ << 8) >> (8 * byte)) & 0xFFu;
+        const int position =
+            8 * byte + kBitOfByte[(left_ >> (8 * byte)) & 0xFFu][next - 1 - before];
+        Clear(position);
         return position;
     }
 
   private:
+    void Clear(int position) {
+        left_ &= ~(std::uint32_t{1} << position);
+        upTo_ -= 0x01010101u << (8 * (position >> 3));  // one fewer in its byte and those after
+    }
+
     std::uint32_t left_;
+    std::uint32_t upTo_;  // byte b: the bits set in bytes 0 to b of left_
 };
 
 // The same for any size, as a list of ints.
@@ -466,9 +479,19 @@ CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string&
 
 namespace {
 
-// The text of a cell from a piece of the level file; a one-byte piece without a library call.
-CellText TextOf(std::string_view piece) {
-    return piece.size() == 1 ? CellText::Byte(piece[0]) : CellText(piece);
+// The cell of a letter piece longer than one byte, looked up in the alphabet as a string.
+[[gnu::noinline]] LetterInfo LongLetterCell(const CGPuzzle& puzzle, int i, int j,
+                                            std::string_view piece, int state) {
+    const std::string letter(piece);
+    const bool inAlphabet = puzzle.IsInArr(puzzle.alphabet, letter);
+    return LetterInfo{i,
+                      j,
+                      CellText::Of(piece),
+                      inAlphabet ? CellText::Of(puzzle.FindCipherLetter(letter)) : CellText(),
+                      inAlphabet ? CellText() : CellText::Of(piece),
+                      state,
+                      {},
+                      0};
 }
 
 // Gives every blank of the rows from firstRow on its option list: the list of the first blank
@@ -620,52 +643,45 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
     // letter (either case) and per blank of a longer letter.
     std::array<bool, 256> blankByte{};
     std::size_t listRoom = 0;
+    LetterGrid::Builder cells(_letterInfoLst);  // counts the cells into the grid as it ends
     auto addLetter = [&](int ri, int c, std::string_view piece, int state) {
-        LetterInfo& cell = _letterInfoLst.AddCell();
-        cell.i = ri;
-        cell.j = c;
-        cell.letter = TextOf(piece);
-        cell.bitInfo = state;
-        bool inAlphabet = false;
         if (piece.size() == 1) {
+            // A letter of the alphabet shows its cipher letter, anything else itself.
             const int k = place[static_cast<unsigned char>(piece[0])];
-            inAlphabet = k >= 0;
-            if (inAlphabet && static_cast<std::size_t>(k) < cipherAlphabet.size()) {
-                cell.cipherLetter = TextOf(cipherAlphabet[static_cast<std::size_t>(k)]);
+            std::string_view cipher;
+            if (k >= 0 && static_cast<std::size_t>(k) < cipherAlphabet.size()) {
+                cipher = cipherAlphabet[static_cast<std::size_t>(k)];
             }
-        } else {
-            const std::string letter(piece);
-            if (IsInArr(alphabet, letter)) {
-                inAlphabet = true;
-                cell.cipherLetter = TextOf(FindCipherLetter(letter));
-            }
-        }
-        if (!inAlphabet) {
-            cell.fillingLetter = cell.letter;
-        }
-        if (state == Hide) {
-            if (piece.size() == 1) {
+            cells.AddCell([&] {
+                return LetterInfo{ri,
+                                  c,
+                                  CellText::Of(piece[0]),
+                                  CellText::Of(cipher),
+                                  k >= 0 ? CellText() : CellText::Of(piece[0]),
+                                  state,
+                                  {},
+                                  0};
+            });
+            if (state == Hide) {
                 bool& seen = blankByte[static_cast<unsigned char>(LowerAscii(piece[0]))];
                 listRoom += seen ? 0 : 1;
                 seen = true;
-            } else {
-                ++listRoom;
             }
+            return;
         }
+        cells.AddCell([&] { return LongLetterCell(*this, ri, c, piece, state); });
+        listRoom += state == Hide ? 1 : 0;
     };
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int ri = static_cast<int>(r);
-        _letterInfoLst.AddRow();
+        cells.AddRow();
         int c = 0;
         for (int w = rows[r].first; w < rows[r].second; ++w) {
             if (w > rows[r].first) {
-                LetterInfo& space = _letterInfoLst.AddCell();
-                space.i = ri;
-                space.j = c;
-                space.letter = CellText::Byte(' ');
-                space.fillingLetter = CellText::Byte('-');
-                space.bitInfo = Space;
+                cells.AddCell([&] {
+                    return LetterInfo{ri, c, CellText::Of(' '), {}, CellText::Of('-'), Space, {}, 0};
+                });
                 ++c;
             }
             // A word without a code (a faulty file) gives no cells rather than a read past
@@ -685,6 +701,7 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
                 });
         }
     }
+    cells.Finish();
     if (listRoom > 0) {
         WithDraw(random, [&](auto draw) {
             GiveOptionLists(*this, draw, _letterInfoLst, firstRow, listRoom);

@@ -65,13 +65,23 @@ class CellText {
         Assign(text);
         return *this;
     }
+    // A text made where it is returned to: one byte, the form nearly every cell takes, without
+    // a library call.
+    static CellText Of(char ch) noexcept { return CellText(OneByte{}, ch); }
+    static CellText Of(std::string_view text) {
+        return text.size() == 1 ? CellText(OneByte{}, text[0])
+               : text.empty()   ? CellText()
+                                : CellText(text);
+    }
 
-    // One byte, the form nearly every cell takes.
-    static CellText Byte(char ch) noexcept {
-        CellText t;
-        t.bytes_[0] = ch;
-        t.tag_ = 1;
-        return t;
+    CellText& operator=(char ch) noexcept {
+        if (tag_ == kHeap) {
+            FreeHeap();
+        }
+        bytes_[0] = ch;
+        bytes_[1] = '\0';
+        tag_ = 1;
+        return *this;
     }
 
     std::size_t size() const noexcept { return tag_ != kHeap ? tag_ : HeapSize(); }
@@ -112,18 +122,18 @@ class CellText {
     friend std::ostream& operator<<(std::ostream& out, const CellText& text);
 
   private:
+    struct OneByte {};
+    CellText(OneByte, char ch) noexcept : bytes_{ch}, tag_(1) {}
+
     // tag_ is the length of inline text, or kHeap when bytes_ holds a pointer to a block of
     // the length followed by the text and a terminating zero.
     static constexpr unsigned char kHeap = 0xFF;
 
-    void SetEmpty() noexcept {
-        std::memset(bytes_, 0, sizeof(bytes_));
-        tag_ = 0;
-    }
+    // Both whole: the object is its 16 bytes, copied or cleared in one move.
+    void SetEmpty() noexcept { std::memset(static_cast<void*>(this), 0, sizeof(CellText)); }
     // The bytes as they are: inline text, or the pointer to a block whose ownership moves.
     void CopyFrom(const CellText& other) noexcept {
-        std::memcpy(bytes_, other.bytes_, sizeof(bytes_));
-        tag_ = other.tag_;
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(CellText));
     }
     // Into an empty object (inline, zeroed).
     void Set(std::string_view text) {

@@ -93,21 +93,59 @@ class LetterGrid {
     const LetterRow& back() const noexcept { return rows_[rowCount_ - 1]; }
     void clear() noexcept;
 
-    // For building: room for `moreRows` rows and `moreCells` cells past those held, so that
-    // adding them moves nothing; then rows are added in order and cells to the last row.
+    // Room for `moreRows` rows and `moreCells` cells past those held, so that adding them
+    // moves nothing.
     void Reserve(std::size_t moreRows, std::size_t moreCells);
-    void AddRow();
-    LetterInfo& AddCell() {
-        if (cellCount_ == cellCapacity_) {
-            Grow(0, 1);
+
+    // Adds rows, and cells to the last row, each made in place from make(), which returns it.
+    // The cursor is its own, apart from the grid's fields, which the cells' byte stores could
+    // otherwise alias (forcing them to be read again after every cell); the grid counts the
+    // cells of a row as the next row starts, at Finish and when the builder ends.
+    class Builder {
+      public:
+        explicit Builder(LetterGrid& grid) noexcept : grid_(grid) { Reload(); }
+        ~Builder() { Count(); }
+        // The cells counted into the grid now, before it is read.
+        void Finish() noexcept { Count(); }
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+
+        void AddRow() {
+            Count();
+            grid_.AddRow();
+            Reload();
         }
-        LetterInfo* cell = new (cells_ + cellCount_) LetterInfo;
-        ++cellCount_;
-        ++rows_[rowCount_ - 1].size_;
-        return *cell;
-    }
+        template <typename Make>
+        void AddCell(Make&& make) {
+            if (next_ == end_) {
+                Count();
+                grid_.Grow(0, 1);
+                Reload();
+            }
+            new (next_) LetterInfo(make());
+            ++next_;
+        }
+
+      private:
+        void Reload() noexcept {
+            next_ = grid_.cells_ + grid_.cellCount_;
+            end_ = grid_.cells_ + grid_.cellCapacity_;
+        }
+        void Count() noexcept {
+            const auto n = static_cast<std::size_t>(next_ - (grid_.cells_ + grid_.cellCount_));
+            if (n > 0) {
+                grid_.cellCount_ += n;
+                grid_.rows_[grid_.rowCount_ - 1].size_ += n;
+            }
+        }
+
+        LetterGrid& grid_;
+        LetterInfo* next_ = nullptr;
+        LetterInfo* end_ = nullptr;
+    };
 
   private:
+    void AddRow();
     void Grow(std::size_t moreRows, std::size_t moreCells);
     void Release() noexcept;
 
