@@ -9,10 +9,6 @@
 
 namespace qm {
 
-namespace {
-constexpr std::string_view kSuffix = ".txt";
-}
-
 std::optional<std::string_view> RefuseResourcePath(std::string_view path) {
     if (path.empty()) {
         return "empty path";
@@ -66,7 +62,8 @@ TextResources TextResources::FromMap(FileMap files) {
     return r;
 }
 
-std::optional<std::string> TextResources::Load(std::string_view path) const {
+std::optional<std::string> TextResources::Read(std::string_view path,
+                                               std::string_view suffix) const {
     // Quoted through a copy without NULs so the log line stays one readable line.
     auto shown = [&] {
         std::string s;
@@ -84,24 +81,43 @@ std::optional<std::string> TextResources::Load(std::string_view path) const {
         Log::Warning("Resource refused (no file named): \"" + shown() + "\"");
         return std::nullopt;
     }
-    std::string relative = *normalised + std::string(kSuffix);
+    std::string relative = *normalised + std::string(suffix);
+    if (auto text = Find(relative)) {
+        return text;
+    }
+    Log::Info("Resource not found: " + relative);
+    return std::nullopt;
+}
+
+std::optional<std::string> TextResources::Find(const std::string& relative) const {
     if (files_) {
         auto it = files_->find(relative);
         if (it != files_->end()) {
             return it->second;
         }
-    } else {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (!in.bad()) {
-                return std::move(text).str();
-            }
+        return std::nullopt;
+    }
+    std::ifstream in(root_ / relative, std::ios::binary);
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in.bad()) {
+            return std::move(text).str();
         }
     }
-    Log::Info("Resource not found: " + relative);
     return std::nullopt;
+}
+
+std::optional<std::string> ReadSettings(const TextResources* resources) {
+    std::optional<std::string> text;
+    if (resources) {
+        text = resources->LoadFile(kSettingsFile);
+    }
+    if (!text) {
+        Log::Info("Settings: no " + std::string(kSettingsFile) +
+                  " among the packaged files, using the built-in values");
+    }
+    return text;
 }
 
 }  // namespace qm
