@@ -1,16 +1,15 @@
-// The headless back end: a runtime on a virtual clock with in-memory services, driven by hand
+// The headless back end: the game host on a virtual clock with in-memory services, driven by hand
 // (scenario tests) or by a script (quillmark-headless).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -81,7 +80,6 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
-    GameHost& Host() { return host_; }
     Runtime& GetRuntime() { return host_.GetRuntime(); }
     Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }
