@@ -21,6 +21,7 @@
 #include "screens/GameFace.h"
 #include "screens/GameScene.h"
 #include "screens/GuideCG.h"
+#include "screens/KeyShortcuts.h"
 #include "screens/LevelPackScene.h"
 #include "screens/PackDetail.h"
 #include "screens/Sounds.h"
@@ -454,6 +455,7 @@ void RegisterGame(Runtime& runtime) {
     // The advert settings and the three long-lived advert objects exist before the first scene,
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
+    InstallKeyShortcuts(runtime);
     runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
     runtime.RegisterScene("LevelPackScene", BuildPackScene);
     runtime.RegisterScene("GameScene", BuildGameScene);

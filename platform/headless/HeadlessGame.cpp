@@ -162,7 +162,9 @@ bool HeadlessGame::Key(std::string_view key) {
         return false;
     }
     GetRuntime().PushEvent(e);
-    Frame();
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+    }
     return true;
 }
 

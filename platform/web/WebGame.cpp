@@ -164,9 +164,8 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     }
     double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
     g->lastFrame = now;
-    g->input->BeforeFrame();
     rt.RunOneFrame(dt);
-    if (rt.NeedsFrame() || g->input->HasPending()) {
+    if (rt.NeedsFrame()) {
         return 0;
     }
     if (auto wait = rt.TimeUntilNextAction()) {

@@ -1,12 +1,8 @@
-// The browser's events as runtime input: coordinates, finger ids, the wheel pinch and key clicks.
+// The browser's events as runtime input: coordinates, finger ids, the wheel pinch and keys.
 #include "platform/web/WebInput.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <string>
-
-#include "platform/runtime/Widgets.h"
 
 namespace qm {
 
@@ -33,7 +29,6 @@ void WebInput::Mouse(Phase phase, float cssX, float cssY) {
              : phase == Phase::Move ? T::PointerMove
                                     : T::PointerUp;
     rt_.PushEvent(InputEvent::Pointer(type, ToScreen(cssX, cssY)));
-    touchedSinceFrame_ = touchedSinceFrame_ || phase != Phase::Move;
 }
 
 int WebInput::FingerFor(long touchId, bool allocate) {
@@ -69,7 +64,6 @@ void WebInput::Touch(Phase phase, long touchId, float cssX, float cssY) {
              : phase == Phase::Up   ? T::FingerUp
                                     : T::FingerCancel;
     rt_.PushEvent(InputEvent::Finger(type, finger, ToScreen(cssX, cssY)));
-    touchedSinceFrame_ = touchedSinceFrame_ || phase != Phase::Move;
     if (phase == Phase::Up || phase == Phase::Cancel) {
         fingers_.erase(touchId);
     }
@@ -105,70 +99,7 @@ bool WebInput::Key(std::string_view key, unsigned modifiers) {
     }
     e.modifiers = modifiers;
     rt_.PushEvent(e);
-    pendingKeys_.push_back({std::string(key), touchedSinceFrame_, 30});
     return true;
-}
-
-void WebInput::BeforeFrame() {
-    std::vector<PendingKey> waiting;
-    for (PendingKey& k : pendingKeys_) {
-        if (k.afterTouch) {
-            k.afterTouch = false;
-            waiting.push_back(std::move(k));
-            continue;
-        }
-        if (!ClickObject(ShortcutTarget(rt_, k.key)) && --k.framesLeft > 0) {
-            waiting.push_back(std::move(k));
-        }
-    }
-    pendingKeys_ = std::move(waiting);
-    touchedSinceFrame_ = false;
-}
-
-bool WebInput::ClickObject(GameObject* target) {
-    if (!target) {
-        return true;  // nothing offered under that key: nothing to click
-    }
-    if (rt_.GetInput().PointerHeld()) {
-        return false;
-    }
-    Vec2 p = target->GetComponent<Widget>()->ScreenPosition();
-    // The runtime keeps a release that arrives with its press for the next frame, so the pair
-    // is one ordinary click through the dispatch (touch gate included).
-    rt_.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
-    rt_.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
-    return true;
-}
-
-namespace {
-
-GameObject* ActiveButton(const Runtime& rt, const std::string& path) {
-    for (GameObject* o : rt.FindAll(path)) {
-        auto* b = o->GetComponent<Button>();
-        if (o->ActiveInHierarchy() && b && b->interactable && o->GetComponent<Widget>()) {
-            return o;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-GameObject* ShortcutTarget(const Runtime& runtime, std::string_view key) {
-    if (key == "Escape") {
-        return ActiveButton(runtime, "btnBack");
-    }
-    if (key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0]))) {
-        return nullptr;
-    }
-    char c = key[0];
-    for (char variant : {static_cast<char>(std::tolower(static_cast<unsigned char>(c))),
-                         static_cast<char>(std::toupper(static_cast<unsigned char>(c)))}) {
-        if (GameObject* o = ActiveButton(runtime, "optFrame/letter_" + std::string(1, variant))) {
-            return o;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace qm

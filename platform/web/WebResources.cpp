@@ -10,17 +10,6 @@ namespace qm {
 WebResources::WebResources(FetchFn fetchNow)
     : TextResources(std::filesystem::path()), fetchNow_(std::move(fetchNow)) {}
 
-std::optional<std::string> WebResources::Normalise(std::string_view path) {
-    if (RefuseResourcePath(path)) {
-        return std::nullopt;
-    }
-    auto relative = NormaliseResourcePath(path);
-    if (!relative) {
-        return std::nullopt;
-    }
-    return *relative + ".txt";
-}
-
 bool WebResources::AddBundle(std::string_view text) {
     return MergeBundle(text);
 }
@@ -42,28 +31,23 @@ bool WebResources::MergeBundle(std::string_view text) const {
     return true;
 }
 
-std::optional<std::string> WebResources::Load(std::string_view path) const {
-    auto relative = Normalise(path);
-    if (!relative) {
-        // The base class refuses it and writes the one log line.
-        return TextResources::FromMap({}).Load(path);
-    }
-    if (auto it = files_.find(*relative); it != files_.end()) {
+std::optional<std::string> WebResources::Find(const std::string& relative,
+                                              std::string* /*refused*/) const {
+    if (auto it = files_.find(relative); it != files_.end()) {
         return it->second;
     }
-    std::size_t slash = relative->rfind('/');
-    std::string folder = relative->substr(0, slash == std::string::npos ? 0 : slash + 1);
+    std::size_t slash = relative.rfind('/');
+    std::string folder = relative.substr(0, slash == std::string::npos ? 0 : slash + 1);
     if (fetchNow_ && !folders_.count(folder)) {
         if (auto bundle = fetchNow_(folder)) {
             MergeBundle(*bundle);
-            if (auto it = files_.find(*relative); it != files_.end()) {
+            if (auto it = files_.find(relative); it != files_.end()) {
                 return it->second;
             }
         } else {
             folders_[folder] = false;  // not asked again; the background fetch may still bring it
         }
     }
-    Log::Info("Resource not found: " + *relative);
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@
 namespace qm {
 
 // A bundle is a JSON object from the file's path under the data root (with its ".txt") to its
-// text, one per folder ("Data/CG/EASY/" -> data/Data/CG/EASY/bundle.json). The page fetches the
+// text, one per folder ("Data/CG/EASY/" -> data/Data/CG/EASY/bundle.json; the files at the root,
+// settings.json, in data/bundle.json). The page fetches the
 // bundles in the background while the first screen shows; a file asked for before its bundle has
 // arrived is fetched at once through fetchNow (a synchronous request), so the board never waits a
 // frame for its level.
@@ -32,10 +33,9 @@ class WebResources final : public TextResources {
     }
     std::size_t FileCount() const { return files_.size(); }
 
-    std::optional<std::string> Load(std::string_view path) const override;
-
-    // The path under the data root with ".txt", "." and empty parts dropped; none when refused.
-    static std::optional<std::string> Normalise(std::string_view path);
+  protected:
+    std::optional<std::string> Find(const std::string& relative,
+                                    std::string* refused) const override;
 
   private:
     // The files are a cache that a Load may fill, hence const.

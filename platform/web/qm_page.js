@@ -10,6 +10,7 @@ var QM = {
   scheduled: null,     // 'raf', 'timeout' or null
   timer: 0,
   storedPrefs: null,
+  rootBundle: null,    // data/bundle.json (settings.json), fetched before start-up
   commitError: '',
   db: null,
   audio: null,
@@ -263,7 +264,18 @@ var QM = {
   },
 
   // --- packs: one bundle per folder, beside the page ---
+  // The files at the data root come before start-up through fetch, which the service worker
+  // answers offline too (it never sees the synchronous request below).
+  fetchRootBundle: function () {
+    return fetch('data/bundle.json').then(function (r) { return r.ok ? r.text() : null; })
+      .then(function (text) { QM.rootBundle = text; }, function () {});
+  },
   fetchBundleNow: function (folder) {
+    if (folder === '' && QM.rootBundle !== null) {
+      var text = QM.rootBundle;
+      QM.rootBundle = null;
+      return text;
+    }
     try {
       var xhr = new XMLHttpRequest();
       xhr.open('GET', 'data/' + folder + 'bundle.json', false);
@@ -341,4 +353,6 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('qm-prefs');
   QM.loadPrefs().then(function () { removeRunDependency('qm-prefs'); });
+  addRunDependency('qm-root');
+  QM.fetchRootBundle().then(function () { removeRunDependency('qm-root'); });
 });

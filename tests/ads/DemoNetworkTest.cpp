@@ -285,11 +285,14 @@ TEST(DemoNetworkSetUp, FrontEndInstallsNetworkAndObjects) {
     MemoryPreferences prefs;
     Common::SetPrefs(&prefs);
     TextResources resources{std::filesystem::path(QM_DATA_ROOT)};
+    const std::optional<std::string> settings = ReadSettings(&resources);
+    ASSERT_TRUE(settings);
     {
         Runtime rt;
         Services s;
         s.preferences = &prefs;
         s.resources = &resources;
+        s.settings = &*settings;
         rt.RegisterScene("First", [](Runtime&) {});
         SetUpAdverts(rt, s);
         DemoAdNetwork& demo = InstallDemoAdNetwork(rt, s);

@@ -202,14 +202,14 @@ const char* kToTheGameScreen =
     "scene GameScene\n"
     "wait 2\n";  // the demo network's first video loads in 1.5 s
 
-// More coins, OK, the whole video, CLOSE: the reward is paid only when an advert network is
+// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert network is
 // installed. Sounds and opened addresses are those since the previous state, in order.
 TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     const std::string script = std::string(kToTheGameScreen) +
                                "state\n"
                                "press topFrame/btnMoreCoin\n"
                                "wait 0.2\n"
-                               "press canvasAlert/btnOk\n"
+                               "key Enter\n"  // the alert's OK
                                "wait 5.5\n"
                                "state\n"
                                "press AdClose\n"

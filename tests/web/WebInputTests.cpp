@@ -1,9 +1,11 @@
-// The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch and key clicks.
+// The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch, and keys reaching
+// the game's shortcuts.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/web/WebInput.h"
+#include "screens/KeyShortcuts.h"
 
 namespace qm {
 namespace {
@@ -18,10 +20,7 @@ struct Rig {
         rt.GetInput().SetMultiTouchEnabled(true);
         rt.RunOneFrame(1.0 / 60);
     }
-    void Frame() {
-        in.BeforeFrame();
-        rt.RunOneFrame(1.0 / 60);
-    }
+    void Frame() { rt.RunOneFrame(1.0 / 60); }
 };
 
 TEST(WebInput, CssPointsBecomeDevicePixelsFromTheBottomLeft) {
@@ -108,6 +107,7 @@ struct KeyRig : Rig {
         return o;
     }
     KeyRig() {
+        InstallKeyShortcuts(rt);
         GameObject& bar = rt.CreateObject("optFrame");
         bar.AddComponent<Widget>(Vec2{0, 100}, Vec2{750, 100}, Vec2{0.5f, 0});
         MakeButton("letter_a", &bar, {-100, 0}, &clickedA);
@@ -123,7 +123,7 @@ struct KeyRig : Rig {
     }
 };
 
-TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBack) {
+TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBackBrowserKeysStay) {
     KeyRig r;
     r.Press("a");
     EXPECT_EQ(r.clickedA, 1);
@@ -163,7 +163,6 @@ TEST(WebInput, ALetterTypedWithATapPicksFromTheBarTheTapOpened) {
         r.Frame();
     }
     EXPECT_EQ(r.clickedB, 1);
-    EXPECT_FALSE(r.in.HasPending());
 }
 
 TEST(WebInput, KeysReachTheGameAsKeyPresses) {

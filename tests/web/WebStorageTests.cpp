@@ -1,9 +1,13 @@
-// Browser-side preferences (commit, failure, damage) and pack bundles (lookup, late fetch).
+// Browser-side preferences (commit, failure, damage), pack bundles (lookup, late fetch) and the
+// packaged settings read from the site the build assembles.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "platform/Log.h"
 #include "platform/web/WebPreferences.h"
 #include "platform/web/WebResources.h"
+#include "tests/platform/TestFiles.h"
 
 namespace qm {
 namespace {
@@ -128,6 +132,49 @@ TEST(WebResources, AFolderNotArrivedYetIsFetchedOnceAtOnce) {
     EXPECT_FALSE(r.HasFolder("Data/CG/HARD/"));
     ASSERT_TRUE(r.AddBundle(R"({"Data/CG/HARD/lst_0.txt":"late"})"));  // the background fetch
     EXPECT_EQ(r.Load("Data/CG/HARD/lst_0"), "late");
+}
+
+// The site's bundles as the page serves them: data/<folder>bundle.json, read at once.
+WebResources SiteResources(const std::filesystem::path& site, std::vector<std::string>* asked) {
+    return WebResources([site, asked](const std::string& folder) -> std::optional<std::string> {
+        asked->push_back(folder);
+        return test::ReadFile((site / "data" / (folder + "bundle.json")).string());
+    });
+}
+
+TEST(WebResources, TheAssembledSiteCarriesThePackagedSettings) {
+    test::ScratchDir dir;
+    std::filesystem::path data = dir.Path() / "data", site = dir.Path() / "site";
+    std::filesystem::create_directories(data / "Data/CG/EASY");
+    std::filesystem::create_directories(site);
+    std::filesystem::copy_file(QM_SETTINGS_SOURCE, data / "settings.json");
+    test::WriteFile((data / "Data/CG/EASY/lst_0.txt").string(), "Life\nAnon\nHi\n\n0");
+    for (const char* built : {"quillmark.js", "quillmark.wasm"}) {
+        test::WriteFile((site / built).string(), "");
+    }
+    std::string cmd = "python3 " + std::string(QM_MAKE_SITE) + " --site " + site.string() +
+                      " --static " + QM_WEB_STATIC + " --data " + data.string() + " > " +
+                      (dir.Path() / "make_site.log").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    MemoryLogSink logs;
+    ScopedLogSink scope(&logs);
+    std::vector<std::string> asked;
+    WebResources r = SiteResources(site, &asked);
+    std::optional<std::string> settings = ReadSettings(&r);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(*settings, test::ReadFile(QM_SETTINGS_SOURCE));
+    EXPECT_EQ(r.Load("Data/CG/EASY/lst_0")->substr(0, 4), "Life");
+    EXPECT_EQ(asked, (std::vector<std::string>{"", "Data/CG/EASY/"}));
+    EXPECT_FALSE(logs.Contains("Settings: no settings.json among the packaged files, using the "
+                               "built-in values"));
+
+    // A site without the file: the built-in values, and one line that says so.
+    std::filesystem::remove(site / "data/bundle.json");
+    WebResources bare = SiteResources(site, &asked);
+    EXPECT_FALSE(ReadSettings(&bare));
+    EXPECT_TRUE(logs.Contains(
+        "Settings: no settings.json among the packaged files, using the built-in values"));
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ async function main() {
   check(sound.soundsPlayed > 0 && sound.audio === 'running',
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
   check(gameSounds.includes('click'), 'the state hook lists the click it played');
+  check(!gameLog.some((l) => /^Settings: /.test(l.text)),
+    'the page reads the packaged settings (' + gameLog.filter((l) => /^Settings: /.test(l.text))
+      .map((l) => l.text).join(' | ') + ')');
   s = await openGate();
   await shot('game-screen');
 
@@ -233,6 +236,7 @@ async function main() {
   s = await waitFor((x) => x.scene !== '' && x.prefs.TOTAL_COIN === prefsBefore.TOTAL_COIN,
     'the page loads offline with its progress');
   await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
+  check(!gameLog.some((l) => /^Settings: no /.test(l.text)), 'the offline page reads its settings too');
   await context.setOffline(false);
 
   // Storage the browser refuses (as some private modes do): saves fail with one warning and
