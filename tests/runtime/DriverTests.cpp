@@ -226,7 +226,10 @@ TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     EXPECT_EQ(r.states[0]["sounds"], nlohmann::json::array());
     EXPECT_EQ(r.states[1]["sounds"], nlohmann::json::array({"click", "click"}));
     EXPECT_NE(Object(r.states[1], "AdsDemo/AdsDemoScreen/AdCard/AdClose"), nullptr);
-    EXPECT_EQ(r.states[1]["prefs"]["TOTAL_COIN"], 170);  // paid as the video ends
+    // Which network plays depends on the seed's draws (and so on the level in the pack); one
+    // pays as the video ends, the other when it closes: by the next state both have paid.
+    const int during = r.states[1]["prefs"]["TOTAL_COIN"];
+    EXPECT_TRUE(during == 20 || during == 170) << during;
     const auto& s2 = r.states[2];
     EXPECT_EQ(s2["prefs"]["TOTAL_COIN"], 170);
     EXPECT_EQ(s2["sounds"], nlohmann::json::array({"click", "click"}));
