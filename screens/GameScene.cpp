@@ -45,7 +45,7 @@ int Clamped(int value, int lo, int hi, const char* what, bool& told) {
 
 void GameScene::Awake() {
     Runtime& rt = GetRuntime();
-    rt.MainCamera().orthographicSize = static_cast<float>(rt.ScreenHeight()) / 100.0f * 0.5f;
+    rt.MainCamera().orthographicSize = rt.MainCamera().NormalSize();
     rt.SetTargetFrameRate(60);
     if (!Inst) {
         Inst = this;

@@ -20,9 +20,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Screen pixels (bottom-left, y up) of an object, from the state dump.
 function screenOf(state, obj) {
   if (obj.widget) return { x: obj.pos[0], y: obj.pos[1] };
-  const cam = state.camera, H = state.screen.height, W = state.screen.width;
-  const ppu = H / (2 * cam.size);
-  return { x: (obj.pos[0] - cam.pos[0]) * ppu + W / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + H / 2 };
+  // The camera sees the world through the game's column.
+  const cam = state.camera, [cx, cy, cw, ch] = state.column;
+  const ppu = ch / (2 * cam.size);
+  return { x: (obj.pos[0] - cam.pos[0]) * ppu + cx + cw / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + cy + ch / 2 };
 }
 
 async function main() {
