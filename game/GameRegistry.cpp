@@ -316,9 +316,9 @@ void BuildSuccess(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     s.txtTitle = &Label(rt, card, "txtTitle", {0, 240}, {w - 40, 60}, "", 34, art::kInk);
     Label(rt, card, "txtWell", {0, 160}, {w - 40, 70}, "WELL DONE !", 54, art::kAccent);
     Picture(rt, card, "imgCoin", {-60, 70}, {64, 64}, art::IconCoin());
-    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {60, 70}, {140, 64},
-                          "+" + std::to_string(Common::COIN_BONUS), 44, art::kInk, {0.5f, 0.5f},
-                          {HAlign::Left, VAlign::Middle});
+    // The amount is written when the panel opens: what the level paid.
+    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {60, 70}, {140, 64}, "", 44, art::kInk,
+                          {0.5f, 0.5f}, {HAlign::Left, VAlign::Middle});
     s.txtContent = &Label(rt, card, "txtContent", {0, -40}, {w - 60, 110}, "", 30, art::kInkSoft);
     s.txtContent->wrap = true;
     const float bw = (w - 80) / 3.0f;
