@@ -54,19 +54,27 @@ const char* const kPanels[] = {
 TEST(Column, TheGameScreenKeepsToItsColumnAtEveryWindowShape) {
     struct Case {
         int w, h;
-        float cssRatio;  // 0: a desktop window
+        float cssRatio;            // 0: a desktop window
+        int bootW = 0, bootH = 0;  // a window resized to w x h while the level is open
     };
-    // A phone 390 CSS pixels wide at 1x and 3x, a landscape window, a very wide one.
-    for (Case c :
-         {Case{390, 844, 1}, Case{1170, 2532, 3}, Case{1334, 750, 0}, Case{2000, 800, 0}}) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        auto g = BootGame(1, 2, 0, true, Shape(c.w, c.h));  // a quotation of several rows
+    // A phone 390 CSS pixels wide at 1x and 3x, a landscape window, a very wide one, and a
+    // portrait window widened while playing.
+    for (Case c : {Case{390, 844, 1}, Case{1170, 2532, 3}, Case{1334, 750, 0}, Case{2000, 800, 0},
+                   Case{2000, 800, 0, 390, 844}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.bootW ? " resized" : ""));
+        auto g = BootGame(1, 2, 0, true,  // a quotation of several rows
+                          c.bootW ? Shape(c.bootW, c.bootH) : Shape(c.w, c.h));
         Runtime& rt = g->GetRuntime();
+        const float normalView = rt.Column().h / 200.0f;  // as the scene opened
+        if (c.bootW) {
+            rt.PushEvent(InputEvent::ResizeTo(c.w, c.h));
+            g->Frame();
+        }
         ASSERT_GE(GameSceneCG::Inst->MAX_ROW, 3);
         const Rect col = rt.Column();
         EXPECT_NEAR(col.w / col.h, 750.0f / 1334.0f, 1e-4);
         EXPECT_TRUE(std::abs(col.w - c.w) < kEps || std::abs(col.h - c.h) < kEps);
-        EXPECT_FLOAT_EQ(rt.MainCamera().orthographicSize, col.h / 200.0f);  // the normal view
+        EXPECT_FLOAT_EQ(rt.MainCamera().orthographicSize, normalView);  // the whole column
 
         // Every tile and chip between the bars, inside the column.
         const Rect top = Obj(*g, "topFrame").GetComponent<Widget>()->ScreenRect();
