@@ -158,7 +158,8 @@ void GameSceneCG::BuildBoard() {
         qouteContentStr = info->content;
         authorAndTopicStr = "@author: " + info->author + "; Topic: " + info->topic;
         Log::Info(qouteContentStr);
-        TopY = Common::GetTopYExtraInGame(54, static_cast<float>(GetRuntime().ScreenHeight()));
+        const Rect& column = GetRuntime().Column();
+        TopY = column.y + Common::GetTopYExtraInGame(54, column.h);
         BotY = bottom;
         FitRows(*info);
         if (std::string fault = Unplayable(info->content); !fault.empty()) {
@@ -190,8 +191,13 @@ void GameSceneCG::BuildBoard() {
             }
             GameObject& tile =
                 InstGO(*letterFillTemplate, gPosArr[r][c], "", width, CommonCG::ZORDER);
-            InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c], cell.cipherLetter, width,
-                   CommonCG::ZORDER);
+            GameObject& chip = InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c],
+                                      cell.cipherLetter, width, CommonCG::ZORDER);
+            // The chip belongs to its blank: a tap on it selects the blank too.
+            if (auto* ts = tile.GetComponent<Sprite>(), *cs = chip.GetComponent<Sprite>();
+                ts && cs) {
+                ts->ExtendPressAreaOver(*cs);
+            }
             tile.SetName("letter_" + std::to_string(r) + "_" + std::to_string(c));
             cell.inst = tile.Id();
         }
@@ -286,10 +292,12 @@ std::vector<std::vector<Vec2>> GameSceneCG::GetPos(int numRow, int numCol, float
         return out;
     }
     const Camera& cam = GetRuntime().MainCamera();
-    const float w = static_cast<float>(GetRuntime().ScreenWidth());
+    // Rows span the game's column, whatever the window's shape.
+    const Rect& column = GetRuntime().Column();
+    const float w = column.w;
     dw = w * 0.96f / static_cast<float>(numCol);
     dh = dw * _h;
-    const float left = (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
+    const float left = column.x + (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
     float y = _yTop;
     out.assign(static_cast<std::size_t>(numRow),
                std::vector<Vec2>(static_cast<std::size_t>(numCol)));

@@ -23,6 +23,9 @@ class GameScene : public Component, public GameScreen {
     int GetCurrGameId() const override;
     int GetCurrPack() const override;
     int GetCurrLevel() const override;
+    // The level a pack opens on for a stored level: kept within the pack's levels. The pack
+    // list shows its progress by the same rule.
+    static int LevelWithinPack(int gameId, int pack, int storedLevel);
     bool GetTouchAllowedState() const override { return touchAllowed; }
     void SetTouchAllowedState(bool _b) override { touchAllowed = _b; }
 

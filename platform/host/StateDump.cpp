@@ -59,6 +59,8 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["time"] = rt.Time();
     out["frame"] = rt.FrameCount();
     out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
+    const Rect& col = rt.Column();
+    out["column"] = {col.x, col.y, col.w, col.h};
     json objects = json::array();
     rt.ForEachObject([&](GameObject& o) {
         if (!o.IsDestroyed() && o.ActiveInHierarchy()) {

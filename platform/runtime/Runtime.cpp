@@ -466,6 +466,7 @@ void Runtime::ProcessEvents() {
         const InputEvent& e = events_[used];
         if (e.type == InputEvent::Type::Resize) {
             camera_.SetScreenSize(e.width, e.height);
+            camera_.SetSafeArea(e.insets);
         } else if (e.type == InputEvent::Type::Quit) {
             quit_ = true;
         } else if (!input_.Apply(e, time_, scale)) {
@@ -523,7 +524,7 @@ void Runtime::DispatchPresses() {
         if (GameObject* w = WidgetAt(at)) {
             Button* b = ButtonOf(w);
             pressedButton_ = (b && b->interactable) ? b : nullptr;
-        } else if (Vec3 p = camera_.ScreenToWorld(at); GameObject* hit = RayCast2D({p.x, p.y})) {
+        } else if (GameObject* hit = WorldPressAt(at)) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
@@ -555,7 +556,9 @@ void Runtime::RunUpdates() {
 GameObject* Runtime::WidgetAt(Vec2 screen) const {
     GameObject* top = nullptr;
     auto fn = [&](GameObject& o, const WalkState& st) {
-        if (o.GetComponent<Widget>() && BlocksPresses(o) && st.screen.Contains(screen)) {
+        const auto* w = o.GetComponent<Widget>();
+        if (w && BlocksPresses(o) &&
+            (o.GetComponent<Button>() ? w->ScreenPressRect() : st.screen).Contains(screen)) {
             top = &o;
         }
     };
@@ -574,9 +577,7 @@ GameObject* Runtime::RayCast2D(Vec2 world) const {
         if (!s || !s->pressArea || !s->image) {
             return;
         }
-        Rect r = Rect::FromCenter({st.pos.x, st.pos.y},
-                                  {std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit,
-                                   std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit});
+        Rect r = s->PressRectAt(st.pos, st.scale);
         if (r.Contains(world) && (!top || s->sortOrder >= topOrder)) {
             top = &o;
             topOrder = s->sortOrder;
@@ -591,6 +592,14 @@ GameObject* Runtime::PressTargetAt(Vec2 screen) const {
         Button* b = ButtonOf(w);
         return b ? &b->GetGameObject() : w;
     }
+    return WorldPressAt(screen);
+}
+
+GameObject* Runtime::WorldPressAt(Vec2 screen) const {
+    // Outside the column the world is covered over: nothing there takes a press.
+    if (!Column().Contains(screen)) {
+        return nullptr;
+    }
     Vec3 p = camera_.ScreenToWorld(screen);
     return RayCast2D({p.x, p.y});
 }
@@ -602,12 +611,13 @@ void Runtime::BuildDrawList() {
     DrawList& dl = drawList_;
     dl.width = ScreenWidth();
     dl.height = ScreenHeight();
+    dl.clearColor = outsideColor_;
     dl.items.clear();
     uiItems_.clear();
     sortKeys_.clear();
     // World items go straight into the list with their sort keys; widgets follow them.
-    Rect screen{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
-    WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
+    const Rect col = Column();
+    WorldItems world(camera_, *measurer_, col, dl.items, sortKeys_);
     WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
         if (!st.inWidget) {
@@ -617,7 +627,22 @@ void Runtime::BuildDrawList() {
         }
     };
     Walk(roots_, fn);
-    world.Sort(sortedItems_, uiItems_.size());
+    world.Sort(sortedItems_, uiItems_.size() + 4);
+    // The outside colour covers whatever of the world reaches past the column (a zoomed board,
+    // the backdrop): the bands left and right, below and above it.
+    const float sw = static_cast<float>(dl.width), sh = static_cast<float>(dl.height);
+    const Rect bands[] = {{0, 0, col.x, sh},
+                          {col.x + col.w, 0, sw - col.x - col.w, sh},
+                          {col.x, 0, col.w, col.y},
+                          {col.x, col.y + col.h, col.w, sh - col.y - col.h}};
+    for (const Rect& b : bands) {
+        if (b.w > 0.5f && b.h > 0.5f) {
+            DrawRect band;
+            band.rect = b;
+            band.color = outsideColor_;
+            dl.items.emplace_back(band);
+        }
+    }
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }

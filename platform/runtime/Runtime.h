@@ -37,13 +37,14 @@ struct PendingAction {
 //      this frame waits for the next frame, so every press is seen down for a frame);
 //   3. Start runs for components of active objects that have not started (tree order);
 //   4. presses are dispatched: a press on a widget goes to its button (a click is press and
-//      release on the same button) and never to the world; a press elsewhere calls OnPress on
-//      the components of the topmost press area under it;
+//      release on the same button) and never to the world; a press elsewhere in the column calls
+//      OnPress on the components of the topmost press area under it;
 //   5. Update runs for every component of every object active in the hierarchy (tree order);
 //   6. timed actions that are due run (scheduled in an earlier frame, due time reached);
 //   7. destroyed objects are removed; a requested scene load takes effect (old objects go except
 //      survivors, the new scene is built, Awake runs for each component, then every Start);
-//   8. the draw list is made and handed to the renderer.
+//   8. the draw list is made and handed to the renderer: world items cut to the column, the
+//      outside colour around it, then the widgets.
 class Runtime {
   public:
     using SceneBuilder = std::function<void(Runtime&)>;
@@ -137,8 +138,12 @@ class Runtime {
     Input& GetInput() { return input_; }
     int ScreenWidth() const { return camera_.ScreenWidth(); }
     int ScreenHeight() const { return camera_.ScreenHeight(); }
-    // Screen pixels per reference pixel: screen height / 1334.
-    float UiScale() const { return static_cast<float>(ScreenHeight()) / 1334.0f; }
+    // The game's portrait column in screen pixels (see Camera::Column).
+    const Rect& Column() const { return camera_.Column(); }
+    // Screen pixels per reference pixel: min(height / 1334, width / 750) of the safe area.
+    float UiScale() const { return camera_.ColumnScale(); }
+    // The quiet colour drawn around the column (over any world object reaching past it).
+    void SetOutsideColor(Color32 c) { outsideColor_ = c; }
 
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
@@ -149,7 +154,7 @@ class Runtime {
     // later in tree order on ties), or null.
     GameObject* RayCast2D(Vec2 world) const;
     // The object a press at this screen point reaches (a button, a blocking widget, or a press
-    // area), or null.
+    // area inside the column), or null.
     GameObject* PressTargetAt(Vec2 screen) const;
 
     // --- state dump ---
@@ -176,6 +181,7 @@ class Runtime {
     void ProcessEvents();
     void RunStarts();
     void DispatchPresses();
+    GameObject* WorldPressAt(Vec2 screen) const;
     void RunUpdates();
     void RunActions();
     void FlushDestroyed();
@@ -212,6 +218,7 @@ class Runtime {
     std::vector<InputEvent> events_;
     Input input_;
     Camera camera_;
+    Color32 outsideColor_{0, 0, 0, 255};
     bool quit_ = false;
     Ref<Button> pressedButton_;
 

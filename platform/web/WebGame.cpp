@@ -133,19 +133,22 @@ using Phase = qm::WebInput::Phase;
 
 extern "C" {
 
-// The canvas's CSS size and the device pixel ratio (at start-up and on every resize).
-EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio) {
+// The canvas's CSS size, the device pixel ratio and the safe-area insets in CSS pixels (at
+// start-up and on every resize).
+EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, float top,
+                                          float right, float bottom, float left) {
     if (!g) {
         return;
     }
     int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
-    g->input->SetViewport(cssW, cssH, ratio);
+    g->input->SetViewport(cssW, cssH, ratio, {top, right, bottom, left});
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
         if (g->host.GetRuntime().FrameCount() == 0 && w == 0) {
             g->host.GetRuntime().MainCamera().SetScreenSize(g->input->ScreenWidth(),
                                                    g->input->ScreenHeight());
+            g->runtime->MainCamera().SetSafeArea(g->input->SafeArea());
         }
     }
 }

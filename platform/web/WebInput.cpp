@@ -6,16 +6,19 @@
 
 namespace qm {
 
-void WebInput::SetViewport(float cssWidth, float cssHeight, float pixelRatio) {
+void WebInput::SetViewport(float cssWidth, float cssHeight, float pixelRatio, Margins cssInsets) {
     cssW_ = cssWidth;
     cssH_ = cssHeight;
     ratio_ = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1.0f;
     int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
     int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
-    if (w != width_ || h != height_) {
+    Margins insets{cssInsets.top * ratio_, cssInsets.right * ratio_, cssInsets.bottom * ratio_,
+                   cssInsets.left * ratio_};
+    if (w != width_ || h != height_ || !(insets == insets_)) {
         width_ = w;
         height_ = h;
-        rt_.PushEvent(InputEvent::ResizeTo(w, h));
+        insets_ = insets;
+        rt_.PushEvent(InputEvent::ResizeTo(w, h, insets));
     }
 }
 

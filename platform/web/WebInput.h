@@ -18,10 +18,13 @@ class WebInput {
 
     explicit WebInput(Runtime& runtime) : rt_(runtime) {}
 
-    // The canvas's CSS size and the device pixel ratio; returns the screen size in pixels.
-    void SetViewport(float cssWidth, float cssHeight, float pixelRatio);
+    // The canvas's CSS size, the device pixel ratio and the page's safe-area insets (CSS
+    // pixels); a change reaches the runtime as a resize.
+    void SetViewport(float cssWidth, float cssHeight, float pixelRatio, Margins cssInsets = {});
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
+    // The safe-area insets in screen pixels.
+    const Margins& SafeArea() const { return insets_; }
     // Screen pixels (bottom-left origin, y up) of a CSS point.
     Vec2 ToScreen(float cssX, float cssY) const;
 
@@ -41,6 +44,7 @@ class WebInput {
     Runtime& rt_;
     float cssW_ = 0, cssH_ = 0, ratio_ = 1;
     int width_ = 0, height_ = 0;
+    Margins insets_;               // screen pixels
     std::map<long, int> fingers_;  // browser touch identifier -> finger id
 };
 

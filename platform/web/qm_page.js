@@ -150,10 +150,21 @@ var QM = {
     var r = QM.canvas.getBoundingClientRect();
     return [e.clientX - r.left, e.clientY - r.top];
   },
+  // The safe-area insets in CSS pixels (top, right, bottom, left), as the page's #safe-area
+  // probe is padded by env(safe-area-inset-*): the game keeps its bars clear of a notch.
+  insets: function () {
+    var probe = document.getElementById('safe-area');
+    if (!probe) return [0, 0, 0, 0];
+    var cs = getComputedStyle(probe);
+    return [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft].map(function (v) {
+      return parseFloat(v) || 0;
+    });
+  },
   viewport: function () {
     var ratio = window.devicePixelRatio || 1;
     var w = QM.canvas.clientWidth || window.innerWidth, h = QM.canvas.clientHeight || window.innerHeight;
-    QM.send(function () { Module._qm_web_viewport(w, h, ratio); });
+    var i = QM.insets();
+    QM.send(function () { Module._qm_web_viewport(w, h, ratio, i[0], i[1], i[2], i[3]); });
   },
   unlockAudio: function () {
     if (QM.audio) { if (QM.audio.state === 'suspended') QM.audio.resume(); return; }
@@ -325,9 +336,9 @@ var QM = {
     QM.canvas = document.getElementById('game');
     QM.ctx = QM.canvas.getContext('2d', { alpha: false });
     QM.measureCtx = document.createElement('canvas').getContext('2d');
-    var ratio = window.devicePixelRatio || 1;
+    var ratio = window.devicePixelRatio || 1, i = QM.insets();
     Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
-                            QM.canvas.clientHeight || window.innerHeight, ratio);
+                            QM.canvas.clientHeight || window.innerHeight, ratio, i[0], i[1], i[2], i[3]);
     QM.listen();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(function (granted) {

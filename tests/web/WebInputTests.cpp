@@ -23,6 +23,27 @@ struct Rig {
     void Frame() { rt.RunOneFrame(1.0 / 60); }
 };
 
+TEST(WebInput, SafeAreaInsetsInCssPixelsMoveTheColumnClearOfThem) {
+    Rig r;
+    const Rect before = r.rt.Column();
+    // A notch of 47 CSS pixels and a home bar of 34, at 3 device pixels each.
+    r.in.SetViewport(390, 844, 3, {47, 0, 34, 0});
+    r.Frame();
+    const Rect col = r.rt.Column();
+    EXPECT_EQ(r.rt.MainCamera().SafeArea(), (Margins{141, 0, 102, 0}));
+    EXPECT_GE(col.y, 102.0f);
+    EXPECT_LE(col.y + col.h, 2532.0f - 141.0f);
+    EXPECT_FLOAT_EQ(col.w, 1170.0f);  // still as wide as the phone
+    EXPECT_NE(col.y, before.y);
+    // The same insets again change nothing; none at all bring the column back.
+    r.Frame();
+    r.in.SetViewport(390, 844, 3, {47, 0, 34, 0});
+    EXPECT_FALSE(r.rt.NeedsFrame());
+    r.in.SetViewport(390, 844, 3);
+    r.Frame();
+    EXPECT_EQ(r.rt.Column(), before);
+}
+
 TEST(WebInput, CssPointsBecomeDevicePixelsFromTheBottomLeft) {
     Rig r;
     EXPECT_EQ(r.rt.ScreenWidth(), 1170);

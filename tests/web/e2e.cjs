@@ -20,9 +20,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Screen pixels (bottom-left, y up) of an object, from the state dump.
 function screenOf(state, obj) {
   if (obj.widget) return { x: obj.pos[0], y: obj.pos[1] };
-  const cam = state.camera, H = state.screen.height, W = state.screen.width;
-  const ppu = H / (2 * cam.size);
-  return { x: (obj.pos[0] - cam.pos[0]) * ppu + W / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + H / 2 };
+  // The camera sees the world through the game's column.
+  const cam = state.camera, [cx, cy, cw, ch] = state.column;
+  const ppu = ch / (2 * cam.size);
+  return { x: (obj.pos[0] - cam.pos[0]) * ppu + cx + cw / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + cy + ch / 2 };
 }
 
 async function main() {
@@ -314,6 +315,47 @@ async function main() {
     }
   }
   await desk.close();
+
+  // A phone with a notch and a home bar, the page added to the home screen: the top bar and
+  // the bottom buttons keep clear of the safe-area insets the page reads.
+  const notched = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const p4 = await notched.newPage();
+  await (await notched.newCDPSession(p4)).send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 47, right: 0, bottom: 34, left: 0 } });
+  await p4.goto(url);
+  const until4 = async (pred) => {
+    let x = null;
+    for (let i = 0; i < 300 && !(x && pred(x)); i++) {
+      await sleep(50);
+      x = await p4.evaluate(() => (window.qmState ? window.qmState() : null));
+    }
+    return x && pred(x) ? x : null;
+  };
+  const clear = (x, what) => {
+    const top = find(x, (o) => o.name === 'topFrame'), H = x.screen.height;
+    let ok = top && top.rect[1] + top.rect[3] <= H - 47 * ratio + 0.5;
+    const bot = find(x, (o) => o.name === 'botFrame');
+    if (bot) ok = ok && bot.rect[1] >= 34 * ratio - 0.5;
+    // The column is fitted to what the insets leave: 390 wide, centred in 844 - 47 - 34.
+    const fitY = 34 + (844 - 47 - 34 - 1334 * 390 / 750) / 2;
+    ok = ok && Math.abs(x.column[1] / ratio - fitY) < 0.5;
+    check(ok, what + ' keeps clear of the notch and the home bar (column ' +
+      x.column.map((v) => Math.round(v / ratio)).join(',') + ' CSS px)');
+  };
+  let n = await until4((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
+  if (check(!!n, 'the pack list appears on a notched phone')) {
+    clear(n, 'the pack list');
+    const p = css(n, screenOf(n, find(n, (o) => o.name === 'btnPack_EASY')));
+    await p4.touchscreen.tap(p.x, p.y);
+    n = await until4((x) => x.scene === 'GameScene' && x.objects.some((o) => o.name === 'botFrame'));
+    if (check(!!n, 'a tap on a pack opens the game screen on a notched phone')) {
+      clear(n, 'the game screen');
+      await p4.screenshot({ path: path.join(out, 'notched-game.png') });
+    }
+  }
+  await notched.close();
 
   const metrics = await cdp.send('Performance.getMetrics');
   const m = Object.fromEntries(metrics.metrics.map((x) => [x.name, x.value]));
