@@ -103,8 +103,7 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
-    auto& s = bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    (void)s;
+    bg.AddComponent<Sprite>(art::Backdrop(), -100);
     // Three columns each way: it stays behind the board while the camera pans.
     bg.SetLocalScale(rt.UiScale() * 3.0f);
 }
