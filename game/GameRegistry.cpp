@@ -447,8 +447,8 @@ void BuildGameScene(Runtime& rt) {
 
 void RegisterGame(Runtime& runtime) {
     Common::SetRuntime(&runtime);
-    // Beside the column: the deeper paper of the palette, quiet against the page it frames.
-    runtime.SetOutsideColor(art::kPaperDeep);
+    // Beside the column: a quiet tone below the page it frames.
+    runtime.SetOutsideColor(art::kOutside);
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }

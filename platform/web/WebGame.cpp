@@ -147,8 +147,8 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
         // Before the first scene there is no frame to carry the resize yet.
         if (g->host.GetRuntime().FrameCount() == 0 && w == 0) {
             g->host.GetRuntime().MainCamera().SetScreenSize(g->input->ScreenWidth(),
-                                                   g->input->ScreenHeight());
-            g->runtime->MainCamera().SetSafeArea(g->input->SafeArea());
+                                                            g->input->ScreenHeight());
+            g->host.GetRuntime().MainCamera().SetSafeArea(g->input->SafeArea());
         }
     }
 }
