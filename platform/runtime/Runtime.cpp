@@ -37,12 +37,19 @@ bool BlocksPresses(const GameObject& o) {
     return false;
 }
 
-// Depth-first walk of active, live objects with their world transform and widget rectangle.
+// Depth-first walk of active, live objects with their world transform and widget rectangle,
+// as laid out (what presses meet) and as drawn (with the objects' looks).
 struct WalkState {
     Vec3 pos;
     Vec2 scale{1, 1};
     bool inWidget = false;
     Rect screen;  // nearest widget's screen rectangle
+    Vec3 drawPos;
+    Vec2 drawScale{1, 1};
+    float alpha = 1;
+    // A laid-out screen point p is drawn at p * uiScale + uiShift.
+    Vec2 uiScale{1, 1};
+    Vec2 uiShift;
 };
 
 template <class Fn>
@@ -58,9 +65,27 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
     st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
     st.inWidget = parent.inWidget;
     st.screen = parent.screen;
+    const Look& look = o.GetLook();
+    st.drawPos = {parent.drawPos.x + parent.drawScale.x * (lp.x + look.offset.x),
+                  parent.drawPos.y + parent.drawScale.y * (lp.y + look.offset.y),
+                  parent.drawPos.z + lp.z};
+    st.drawScale = {parent.drawScale.x * ls.x * look.scale.x,
+                    parent.drawScale.y * ls.y * look.scale.y};
+    st.alpha = parent.alpha * look.alpha;
+    st.uiScale = parent.uiScale;
+    st.uiShift = parent.uiShift;
     if (auto* w = o.GetComponent<Widget>()) {
         st.inWidget = true;
         st.screen = w->ScreenRect();
+        if (look.scale != Vec2{1, 1} || look.offset != Vec2{}) {
+            // About the widget's own centre, then through its parents' looks.
+            Vec2 c = st.screen.Center();
+            Vec2 k = look.scale;
+            Vec2 off = look.offset * o.GetRuntime().UiScale();
+            st.uiShift = {parent.uiScale.x * (c.x * (1 - k.x) + off.x) + parent.uiShift.x,
+                          parent.uiScale.y * (c.y * (1 - k.y) + off.y) + parent.uiShift.y};
+            st.uiScale = {parent.uiScale.x * k.x, parent.uiScale.y * k.y};
+        }
     }
     fn(o, st);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) {
@@ -102,6 +127,7 @@ Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_)
 
 Runtime::~Runtime() {
     actions_.clear();
+    tweens_.clear();
     stateHooks_.Clear();
     pressedButton_.Reset();
     roots_.clear();
@@ -159,6 +185,8 @@ void Runtime::DoLoadScene(const std::string& name) {
     FlushDestroyed();
     DropActionsOfHidden();
     pressedButton_.Reset();
+    pressedShown_ = false;
+    pressAccepted_ = false;
     camera_.Reset();
     currentScene_ = name;
 
@@ -359,10 +387,12 @@ std::uint64_t Runtime::After(GameObject& owner, double seconds, std::function<vo
 
 void Runtime::DropActionsOfHidden() {
     ++treeVersion_;
-    std::erase_if(actions_, [](const Action& a) {
-        auto o = a.owner.lock();
+    auto gone = [](const std::weak_ptr<GameObject>& w) {
+        auto o = w.lock();
         return !o || o->destroyed_ || !o->ActiveInHierarchy();
-    });
+    };
+    std::erase_if(actions_, [&](const Action& a) { return gone(a.owner); });
+    std::erase_if(tweens_, [&](const TweenRun& t) { return gone(t.owner); });
 }
 
 std::vector<PendingAction> Runtime::PendingActions() const {
@@ -433,8 +463,14 @@ void Runtime::RunOneFrame(double dt) {
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
+        if (sceneFade_ > 0) {
+            // The picture last drawn fades out over the new scene; the load is not delayed.
+            fadeItems_ = drawList_.items;
+            fadeStart_ = time_;
+        }
         DoLoadScene(name);
     }
+    StepTweens();
     BuildDrawList();
     if (renderer_) {
         renderer_->Draw(drawList_);
@@ -443,7 +479,7 @@ void Runtime::RunOneFrame(double dt) {
 
 bool Runtime::NeedsFrame() const {
     if (!events_.empty() || input_.TouchCount() > 0 || pendingScene_ || !toDestroy_.empty() ||
-        drawChanged_) {
+        drawChanged_ || Moving()) {
         return true;
     }
     {
@@ -512,6 +548,11 @@ void Runtime::DispatchPresses() {
     if (input_.PointerUp()) {
         Button* b = pressedButton_.Get();
         pressedButton_.Reset();
+        if (b && pressedShown_) {
+            ShowPressed(*b, false);
+        }
+        pressedShown_ = false;
+        pressAccepted_ = false;
         if (b && !input_.ReleaseCanceled() && ButtonOf(WidgetAt(input_.ReleasePosition())) == b &&
             b->interactable && !b->GetGameObject().destroyed_ &&
             b->GetGameObject().ActiveInHierarchy()) {
@@ -523,11 +564,34 @@ void Runtime::DispatchPresses() {
         if (GameObject* w = WidgetAt(at)) {
             Button* b = ButtonOf(w);
             pressedButton_ = (b && b->interactable) ? b : nullptr;
+            // A press the button's gate refuses shows nothing.
+            pressAccepted_ = b && b->AcceptsPress();
+            pressedShown_ = pressAccepted_;
+            heldAt_ = at;
+            if (pressAccepted_) {
+                ShowPressed(*b, true);
+            }
         } else if (Vec3 p = camera_.ScreenToWorld(at); GameObject* hit = RayCast2D({p.x, p.y})) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
         }
+    } else if (input_.PointerHeld()) {
+        TrackHeldButton();
+    }
+}
+
+void Runtime::TrackHeldButton() {
+    Button* b = pressedButton_.Get();
+    if (!b || !pressAccepted_ || input_.PointerPosition() == heldAt_) {
+        return;
+    }
+    heldAt_ = input_.PointerPosition();
+    // Sliding off lets the button go back; sliding on again presses it again.
+    const bool over = ButtonOf(WidgetAt(heldAt_)) == b;
+    if (over != pressedShown_) {
+        ShowPressed(*b, over);
+        pressedShown_ = over;
     }
 }
 
@@ -610,10 +674,15 @@ void Runtime::BuildDrawList() {
     WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
     WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
+        const Look& look = o.GetLook();
         if (!st.inWidget) {
-            world.Add(o, st.pos, st.scale);
+            std::size_t first = dl.items.size();
+            world.Add(o, st.drawPos, st.drawScale);
+            ShadeItems(dl.items, first, look.tint, st.alpha);
         } else if (o.GetComponent<Widget>()) {
-            widgets.Add(o, st.screen);
+            std::size_t first = uiItems_.size();
+            widgets.Add(o, st.screen, st.uiScale, st.uiShift);
+            ShadeItems(uiItems_, first, look.tint, st.alpha);
         }
     };
     Walk(roots_, fn);
@@ -621,6 +690,7 @@ void Runtime::BuildDrawList() {
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }
+    AddSceneFade(dl);
     drawChanged_ = !(drawList_ == previousDrawList_);
 }
 
