@@ -15,7 +15,7 @@ namespace {
 
 const char* kUsage =
     "usage: quillmark-headless [--data DIR] [--prefs FILE] [--size WxH] [--seed N]\n"
-    "                          [--script FILE|-] [--scene NAME]\n";
+    "                          [--script FILE|-] [--scene NAME] [--reduce-motion]\n";
 
 bool ParseNumber(const std::string& s, double* out) {
     if (s.empty()) {
@@ -110,14 +110,19 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         if (!game.Press(name, &err)) {
             return "press: " + err;
         }
-    } else if (verb == "tap" || verb == "doubletap") {
+    } else if (verb == "tap" || verb == "doubletap" || verb == "down" || verb == "up") {
         if (auto e = nums(2, &v); !e.empty()) {
             return e;
         }
+        const Vec2 p{f(v[0]), f(v[1])};
         if (verb == "tap") {
-            game.Tap({f(v[0]), f(v[1])});
+            game.Tap(p);
+        } else if (verb == "doubletap") {
+            game.DoubleTap(p);
+        } else if (verb == "down") {
+            game.Down(p);
         } else {
-            game.DoubleTap({f(v[0]), f(v[1])});
+            game.Up(p);
         }
     } else if (verb == "drag") {
         if (auto e = nums(5, &v); !e.empty()) {
@@ -185,6 +190,10 @@ int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == "--reduce-motion") {
+            opts.reduceMotion = true;
+            continue;
         }
         if (a != "--data" && a != "--prefs" && a != "--size" && a != "--seed" && a != "--script" &&
             a != "--scene") {

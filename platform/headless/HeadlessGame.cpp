@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/runtime/MotionJson.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
@@ -38,6 +39,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     services_.browser = &browser_;
     runtime_->SetServices(services_);
     runtime_->SetRenderer(&renderer_);
+    runtime_->SetReduceMotion(options_.reduceMotion);
 }
 
 HeadlessGame::~HeadlessGame() {
@@ -66,6 +68,16 @@ void HeadlessGame::Wait(double seconds) {
 void HeadlessGame::Tap(Vec2 p) {
     runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
     Frame();
+    runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+    Frame();
+}
+
+void HeadlessGame::Down(Vec2 p) {
+    runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+    Frame();
+}
+
+void HeadlessGame::Up(Vec2 p) {
     runtime_->PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
     Frame();
 }
@@ -224,6 +236,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefsStore,
             j["button"] = true;
             (void)b;
         }
+        AddMotionJson(o, j);
         objects.push_back(std::move(j));
     });
     out["objects"] = std::move(objects);
@@ -251,6 +264,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefsStore,
                            {"label", a.label}});
     }
     out["actions"] = std::move(actions);
+    out["tweens"] = TweensJson(rt);
     out["drawItems"] = rt.LastDrawList().items.size();
     json sections = rt.GetStateHooks().Sections();
     for (auto& [name, section] : sections.items()) {
