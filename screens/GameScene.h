@@ -24,6 +24,8 @@ class GameScene : public Component, public GameScreen {
     int GetCurrPack() const override;
     int GetCurrLevel() const override;
     bool GetTouchAllowedState() const override { return touchAllowed; }
+    // The touch gate as the frame's buttons see it: closed without a game screen.
+    static bool GateOpen() { return Inst && Inst->touchAllowed; }
     void SetTouchAllowedState(bool _b) override { touchAllowed = _b; }
 
     void TotalCoinUpdate();
