@@ -464,8 +464,10 @@ void Runtime::RunOneFrame(double dt) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
         if (sceneFade_ > 0) {
-            // The picture last drawn fades out over the new scene; the load is not delayed.
-            fadeItems_ = drawList_.items;
+            // The picture last drawn fades out over the new scene; the load is not delayed. Only
+            // the scene's own items: a fade still running is not carried into the next one.
+            fadeItems_.assign(drawList_.items.begin(),
+                              drawList_.items.begin() + static_cast<std::ptrdiff_t>(sceneItems_));
             fadeStart_ = time_;
         }
         DoLoadScene(name);
@@ -690,6 +692,7 @@ void Runtime::BuildDrawList() {
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }
+    sceneItems_ = dl.items.size();
     AddSceneFade(dl);
     drawChanged_ = !(drawList_ == previousDrawList_);
 }

@@ -250,6 +250,7 @@ class Runtime {
     bool reduceMotion_ = false;
     double sceneFade_ = 0.2;
     std::vector<DrawItem> fadeItems_;  // the last picture of the scene left
+    std::size_t sceneItems_ = 0;       // items of the last draw list before the fade's
     double fadeStart_ = 0;
     std::uint64_t nextAction_ = 1;
     double time_ = 0;

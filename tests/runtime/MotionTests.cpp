@@ -244,6 +244,12 @@ TEST(SceneFade, TheLoadTakesEffectInItsFrameAndTheOldPictureFadesOverTheNewOne) 
     ASSERT_EQ(rt.LastDrawList().items.size(), 2u);  // the new text, then the old sprite over it
     EXPECT_EQ(std::get<DrawImage>(rt.LastDrawList().items[1]).color.a, 255);
     EXPECT_NEAR(rt.SceneFadeLeft(), rt.SceneFade(), 1e-9);
+    // Loads in quick succession fade the last scene only: the pictures do not pile up.
+    for (const char* name : {"A", "B"}) {
+        rt.LoadScene(name);
+        rt.RunOneFrame(kDt);
+        EXPECT_EQ(rt.LastDrawList().items.size(), 2u) << name;
+    }
     std::vector<int> alphas;
     while (rt.LastDrawList().items.size() == 2) {
         rt.RunOneFrame(kDt);
