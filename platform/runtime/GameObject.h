@@ -128,7 +128,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void SetLocalScale(float s) { scale_ = {s, s}; }
     Vec2 WorldScale() const;
     // The motion drawn over this object's own values (Runtime::Animate changes it).
-    const Look& GetLook() const { return look_; }
+    const Look& GetLook() const { return look_ ? *look_ : kLookAtRest; }
+    // The same, or null at rest (most objects, most of the time: the draw walk skips them).
+    const Look* MovingLook() const { return look_.get(); }
 
     // Adds a component; its Awake runs at once (or after the scene builder, see Component).
     template <class T, class... Args>
@@ -201,7 +203,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Component* builtins_[kBuiltinSlots] = {};
     Vec3 position_;
     Vec2 scale_{1, 1};
-    Look look_;
+    std::unique_ptr<Look> look_;
 };
 
 // A weak handle to an object or a component: reads as empty once its object has been destroyed

@@ -207,14 +207,14 @@ void Runtime::BeginTween(TweenRun& run) {
         }
     }
     run.begun = true;
-    run.from = run.spec.from.value_or(ReadLook(owner->look_, run.spec.property));
+    run.from = run.spec.from.value_or(ReadLook(owner->GetLook(), run.spec.property));
     AdvanceTween(run, *owner);
 }
 
 void Runtime::AdvanceTween(TweenRun& run, GameObject& owner) {
     const double p = run.spec.duration > 0 ? (time_ - run.begin) / run.spec.duration : 1.0;
     if (p >= 1.0 - kTimeEpsilon) {
-        WriteLook(owner.look_, run.spec.property, EndValue(run.from, run.spec));
+        SetLook(owner, run.spec.property, EndValue(run.from, run.spec));
         run.done = true;
         return;
     }
@@ -223,7 +223,17 @@ void Runtime::AdvanceTween(TweenRun& run, GameObject& owner) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         v[i] = run.from[i] + (run.spec.to[i] - run.from[i]) * w;
     }
-    WriteLook(owner.look_, run.spec.property, v);
+    SetLook(owner, run.spec.property, v);
+}
+
+void Runtime::SetLook(GameObject& o, TweenProperty p, const TweenValue& v) {
+    if (!o.look_) {
+        o.look_ = std::make_unique<Look>();
+    }
+    WriteLook(*o.look_, p, v);
+    if (o.look_->AtRest()) {
+        o.look_.reset();
+    }
 }
 
 void Runtime::StepTweens() {
@@ -265,7 +275,7 @@ double Runtime::SceneFadeLeft() const {
 
 void Runtime::OnHidden(GameObject& o) {
     std::function<void(GameObject&)> rest = [&](GameObject& g) {
-        g.look_ = Look{};
+        g.look_.reset();
         for (auto& ch : g.children_) {
             rest(*ch);
         }

@@ -28,6 +28,8 @@ struct Look {
     Color32 Apply(Color32 c, float inheritedAlpha = 1) const;
 };
 
+inline constexpr Look kLookAtRest{};
+
 enum class TweenProperty { Position, Scale, Alpha, Color };
 const char* TweenPropertyName(TweenProperty p);
 

@@ -37,51 +37,45 @@ bool BlocksPresses(const GameObject& o) {
     return false;
 }
 
-// Depth-first walk of active, live objects with their world transform and widget rectangle,
-// as laid out (what presses meet) and as drawn (with the objects' looks).
+// Depth-first walk of active, live objects with their world transform and widget rectangle:
+// as laid out (what presses meet), or as drawn (through the objects' looks).
 struct WalkState {
     Vec3 pos;
     Vec2 scale{1, 1};
     bool inWidget = false;
-    Rect screen;  // nearest widget's screen rectangle
-    Vec3 drawPos;
-    Vec2 drawScale{1, 1};
+    Rect screen;  // nearest widget's screen rectangle, as laid out
+    // Drawn walks only: the alpha from above, and where a laid-out screen point p is drawn,
+    // p * uiScale + uiShift.
     float alpha = 1;
-    // A laid-out screen point p is drawn at p * uiScale + uiShift.
     Vec2 uiScale{1, 1};
     Vec2 uiShift;
 };
 
-template <class Fn>
+template <bool kDrawn, class Fn>
 void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
     if (!o.ActiveSelf() || o.IsDestroyed()) {
         return;
     }
-    WalkState st;
+    WalkState st = parent;  // the widget rectangle and the drawn transform carry down
     Vec3 lp = o.LocalPosition();
     Vec2 ls = o.LocalScale();
+    const Look* look = kDrawn ? o.MovingLook() : nullptr;
+    if (look) {
+        lp = {lp.x + look->offset.x, lp.y + look->offset.y, lp.z};
+        ls = {ls.x * look->scale.x, ls.y * look->scale.y};
+        st.alpha *= look->alpha;
+    }
     st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
               parent.pos.z + lp.z};
     st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
-    st.inWidget = parent.inWidget;
-    st.screen = parent.screen;
-    const Look& look = o.GetLook();
-    st.drawPos = {parent.drawPos.x + parent.drawScale.x * (lp.x + look.offset.x),
-                  parent.drawPos.y + parent.drawScale.y * (lp.y + look.offset.y),
-                  parent.drawPos.z + lp.z};
-    st.drawScale = {parent.drawScale.x * ls.x * look.scale.x,
-                    parent.drawScale.y * ls.y * look.scale.y};
-    st.alpha = parent.alpha * look.alpha;
-    st.uiScale = parent.uiScale;
-    st.uiShift = parent.uiShift;
     if (auto* w = o.GetComponent<Widget>()) {
         st.inWidget = true;
         st.screen = w->ScreenRect();
-        if (look.scale != Vec2{1, 1} || look.offset != Vec2{}) {
+        if (look && (look->scale != Vec2{1, 1} || look->offset != Vec2{})) {
             // About the widget's own centre, then through its parents' looks.
             Vec2 c = st.screen.Center();
-            Vec2 k = look.scale;
-            Vec2 off = look.offset * o.GetRuntime().UiScale();
+            Vec2 k = look->scale;
+            Vec2 off = look->offset * o.GetRuntime().UiScale();
             st.uiShift = {parent.uiScale.x * (c.x * (1 - k.x) + off.x) + parent.uiShift.x,
                           parent.uiScale.y * (c.y * (1 - k.y) + off.y) + parent.uiShift.y};
             st.uiScale = {parent.uiScale.x * k.x, parent.uiScale.y * k.y};
@@ -89,16 +83,16 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
     }
     fn(o, st);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-        WalkNode(*o.Child(i), st, fn);
+        WalkNode<kDrawn>(*o.Child(i), st, fn);
     }
 }
 
-// The callback must not change the tree.
-template <class Fn>
+// The callback must not change the tree. Hit tests walk as laid out, drawing as drawn.
+template <bool kDrawn = false, class Fn>
 void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, Fn& fn) {
     WalkState top;
     for (const auto& r : roots) {
-        WalkNode(*r, top, fn);
+        WalkNode<kDrawn>(*r, top, fn);
     }
 }
 
@@ -673,22 +667,27 @@ void Runtime::BuildDrawList() {
     sortKeys_.clear();
     // World items go straight into the list with their sort keys; widgets follow them.
     Rect screen{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
-    WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
+    WorldItems worldItems(camera_, *measurer_, screen, dl.items, sortKeys_);
     WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
-        const Look& look = o.GetLook();
-        if (!st.inWidget) {
-            std::size_t first = dl.items.size();
-            world.Add(o, st.drawPos, st.drawScale);
-            ShadeItems(dl.items, first, look.tint, st.alpha);
-        } else if (o.GetComponent<Widget>()) {
-            std::size_t first = uiItems_.size();
+        const bool world = !st.inWidget;
+        if (!world && !o.GetComponent<Widget>()) {
+            return;
+        }
+        std::vector<DrawItem>& into = world ? dl.items : uiItems_;
+        const std::size_t first = into.size();
+        if (world) {
+            worldItems.Add(o, st.pos, st.scale);
+        } else {
             widgets.Add(o, st.screen, st.uiScale, st.uiShift);
-            ShadeItems(uiItems_, first, look.tint, st.alpha);
+        }
+        // Most objects are at rest under opaque parents: their colours stay as they are.
+        if (const Look* look = o.MovingLook(); look || st.alpha != 1.0f) {
+            ShadeItems(into, first, (look ? *look : kLookAtRest).tint, st.alpha);
         }
     };
-    Walk(roots_, fn);
-    world.Sort(sortedItems_, uiItems_.size());
+    Walk<true>(roots_, fn);
+    worldItems.Sort(sortedItems_, uiItems_.size());
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }

@@ -201,6 +201,8 @@ class Runtime {
     struct TweenRun;
     void BeginTween(TweenRun& run);
     void AdvanceTween(TweenRun& run, GameObject& owner);
+    // Writes one property of o's look (a look back at rest is dropped).
+    void SetLook(GameObject& o, TweenProperty p, const TweenValue& v);
     void StepTweens();
     void ShowPressed(Button& b, bool pressed);
     void TrackHeldButton();
