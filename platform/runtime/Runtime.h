@@ -37,7 +37,8 @@ struct PendingAction {
 //      this frame waits for the next frame, so every press is seen down for a frame);
 //   3. Start runs for components of active objects that have not started (tree order);
 //   4. presses are dispatched: a press on a widget goes to its button (a click is press and
-//      release on the same button) and never to the world; a press elsewhere calls OnPress on
+//      release on the same button; the button is drawn pressed while held over it, unless its
+//      gate refuses the press) and never to the world; a press elsewhere calls OnPress on
 //      the components of the topmost press area under it;
 //   5. Update runs for every component of every object active in the hierarchy (tree order);
 //   6. timed actions that are due run (scheduled in an earlier frame, due time reached);
