@@ -252,6 +252,7 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 // touch is not allowed, and it closes the gate before it opens a panel (the panel's way out
 // opens it again).
 void BindGated(Button& b, void (*open)(GameFace&)) {
+    b.acceptsPress = GameScene::GateOpen;
     b.AddListener([open] {
         if (!GameScene::Inst || !GameScene::Inst->touchAllowed || !GameFace::Inst) {
             return;
@@ -276,6 +277,7 @@ void BuildBottomBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw, f
             GameFace::Inst->BtnControl();
         }
     });
+    control.acceptsPress = GameScene::GateOpen;
     face.btnClear = &MakeButton(rt, bot, "btnClear", {x(1), 0}, size, art::Pill(art::kCoral),
                                 "CLEAR", art::IconClear());
     // Dim until a blank is selected (the board lights it up).

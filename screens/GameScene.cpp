@@ -12,6 +12,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "screens/GameFace.h"
+#include "screens/PanelMotion.h"
 #include "screens/Success.h"
 
 namespace qm {
@@ -198,7 +199,7 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                                 std::string(Common::packNames[0][static_cast<std::size_t>(p)]));
                 }
                 if (face && face->canvasSS) {
-                    face->canvasSS->SetActive(true);
+                    ShowPanel(*face->canvasSS);
                 }
             }
             gs.ShowAds(0.2f);

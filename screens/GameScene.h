@@ -27,6 +27,8 @@ class GameScene : public Component, public GameScreen {
     // list shows its progress by the same rule.
     static int LevelWithinPack(int gameId, int pack, int storedLevel);
     bool GetTouchAllowedState() const override { return touchAllowed; }
+    // The touch gate as the frame's buttons see it: closed without a game screen.
+    static bool GateOpen() { return Inst && Inst->touchAllowed; }
     void SetTouchAllowedState(bool _b) override { touchAllowed = _b; }
 
     void TotalCoinUpdate();

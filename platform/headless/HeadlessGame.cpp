@@ -38,6 +38,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     services.browser = &browser_;
     GetRuntime().SetServices(services);
     GetRuntime().SetRenderer(&renderer_);
+    GetRuntime().SetReduceMotion(options_.reduceMotion);
 }
 
 HeadlessGame::~HeadlessGame() = default;
@@ -59,6 +60,16 @@ void HeadlessGame::Wait(double seconds) {
 void HeadlessGame::Tap(Vec2 p) {
     GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
     Frame();
+    GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+    Frame();
+}
+
+void HeadlessGame::Down(Vec2 p) {
+    GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+    Frame();
+}
+
+void HeadlessGame::Up(Vec2 p) {
     GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
     Frame();
 }

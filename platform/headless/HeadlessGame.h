@@ -30,6 +30,7 @@ struct HeadlessOptions {
     int height = 1334;
     std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
     std::optional<std::string> scene;   // none: the first registered scene
+    bool reduceMotion = false;          // the player's "reduce motion": fades only
 };
 
 // The headless game's speaker: keeps every clip played, in order, and plays nothing.
@@ -96,6 +97,9 @@ class HeadlessGame {
     bool Press(std::string_view nameOrPath, std::string* error = nullptr);
     // Screen pixels, bottom-left origin. A tap is down for one frame, up the next.
     void Tap(Vec2 p);
+    // A held press and its release, one frame each (the release need not be where it began).
+    void Down(Vec2 p);
+    void Up(Vec2 p);
     void DoubleTap(Vec2 p);
     // A mouse drag from a to b over seconds, then release.
     void Drag(Vec2 a, Vec2 b, double seconds);

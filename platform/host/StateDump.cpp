@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/MotionJson.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
@@ -46,6 +47,7 @@ nlohmann::json ObjectJson(GameObject& o) {
     if (o.GetComponent<Button>()) {
         j["button"] = true;
     }
+    AddMotionJson(o, j);
     return j;
 }
 
@@ -96,6 +98,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
                            {"label", a.label}});
     }
     out["actions"] = std::move(actions);
+    out["tweens"] = TweensJson(rt);
     out["drawItems"] = rt.LastDrawList().items.size();
     json sections = rt.GetStateHooks().Sections();
     for (auto& [name, section] : sections.items()) {

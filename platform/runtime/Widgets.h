@@ -88,7 +88,8 @@ class Text : public Component {
 };
 
 // A button: a click is a press and a release on the same button. The look is the Image on the
-// same object (or the first among its children).
+// same object (or the first among its children). While held it is drawn pressed (a little
+// smaller, its image darker) unless the press would be refused.
 class Button : public Component {
   public:
     Button() { SetBuiltinSlot(7); }
@@ -97,7 +98,12 @@ class Button : public Component {
     void Click();
     // The button's image: on its object or the first among its children.
     Image* GetImage() const;
+    // Whether a press now would be taken: interactable, and the game's gate (when set) open.
+    bool AcceptsPress() const { return interactable && (!acceptsPress || acceptsPress()); }
     bool interactable = true;
+    // The game's own gate for this button's listeners; a press it refuses shows no pressed look
+    // (the click is still delivered, and the listeners decide as before).
+    std::function<bool()> acceptsPress;
 
   private:
     std::vector<std::function<void()>> listeners_;

@@ -51,6 +51,10 @@ EM_JS(char*, qm_js_fetch_bundle_now, (const char* folder), {
 EM_JS(void, qm_js_start, (), {
     QM.start();
 });
+// The player's "reduce motion" wish, as the browser holds it.
+EM_JS(int, qm_js_reduce_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 // clang-format on
 
 namespace qm {
@@ -120,6 +124,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
+    rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
     // in a scene's Start then waits for storage inside a frame, where the page expects it.

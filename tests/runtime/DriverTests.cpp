@@ -88,6 +88,8 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
         {"wait", "wait takes 1 argument"},
         {"wait soon", "not a number: soon"},
         {"tap 10", "tap takes 2 arguments"},
+        {"down 10", "down takes 2 arguments"},
+        {"up 1 x", "not a number: x"},
         {"drag 1 2 3 4 x", "not a number: x"},
         {"press nothingHere", "no active object named nothingHere"},
         {"press canvasAlert/btnClose", "no active object"},  // exists, but hidden
@@ -167,6 +169,48 @@ TEST(Driver, PressesWaitsScenesAndTheStateDump) {
         keepers += o["name"] == "keeper";
     }
     EXPECT_EQ(keepers, 1);
+}
+
+TEST(Driver, DownAndUpHoldAPressAndTheDumpShowsLooksAndTweens) {
+    const std::string script =
+        "down 195 100\n"  // btnOpen's centre
+        "state\n"
+        "up 195 100\n"
+        "state\n"
+        "wait 0.2\n"
+        "state\n";
+    RunResult r = RunScript(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    const auto* held = Object(r.states[0], "canvasMain/btnOpen");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ((*held)["scale"], nlohmann::json::array({0.94, 0.94}));
+    EXPECT_EQ((*held)["color"], nlohmann::json::array({199, 199, 199, 255}));
+    EXPECT_EQ((*held)["alpha"], 255);  // the image's own colour is untouched
+    EXPECT_TRUE(r.states[0]["tweens"].empty());
+    EXPECT_TRUE(LogTexts(r.states[0]).empty());  // held: not clicked yet
+
+    EXPECT_EQ(LogTexts(r.states[1]), std::vector<std::string>{"open clicked"});
+    std::vector<std::string> easing;
+    for (const auto& t : r.states[1]["tweens"]) {
+        EXPECT_EQ(t["owner"], "canvasMain/btnOpen");
+        EXPECT_GT(t["left"].get<double>(), 0);
+        EXPECT_LE(t["left"].get<double>(), 0.12 + 1e-9);
+        easing.push_back(t["property"]);
+    }
+    EXPECT_EQ(easing, (std::vector<std::string>{"scale", "color"}));
+
+    const auto* after = Object(r.states[2], "canvasMain/btnOpen");
+    EXPECT_EQ((*after)["scale"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ((*after)["color"], nlohmann::json::array({255, 255, 255, 255}));
+    EXPECT_TRUE(r.states[2]["tweens"].empty());
+
+    // Reduce motion: the same press, darker but not smaller.
+    RunResult calm = RunScript(script, "--reduce-motion");
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    const auto* still = Object(calm.states[0], "canvasMain/btnOpen");
+    EXPECT_EQ((*still)["scale"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ((*still)["color"], nlohmann::json::array({199, 199, 199, 255}));
 }
 
 TEST(Driver, OptionsForPreferencesFileSizeAndFirstScene) {
