@@ -182,9 +182,9 @@ std::uint64_t Runtime::Animate(GameObject& owner, Tween t) {
         return 0;
     }
     TweenRun run{nextTween_++, owner.weak_from_this(), std::move(t), 0};
-    run.begin = time_ + std::max(0.0, run.spec.delay);
+    run.begin = time_ + std::max(0.0, run.tween.delay);
     const std::uint64_t id = run.id;
-    if (run.spec.delay <= 0) {
+    if (run.tween.delay <= 0) {
         BeginTween(run);  // its start value shows in this very frame
         if (run.done) {
             return id;
@@ -202,28 +202,28 @@ void Runtime::BeginTween(TweenRun& run) {
     }
     for (TweenRun& other : tweens_) {
         if (&other != &run && other.begun && !other.done &&
-            other.spec.property == run.spec.property && other.owner.lock() == owner) {
+            other.tween.property == run.tween.property && other.owner.lock() == owner) {
             other.done = true;
         }
     }
     run.begun = true;
-    run.from = run.spec.from.value_or(ReadLook(owner->GetLook(), run.spec.property));
+    run.from = run.tween.from.value_or(ReadLook(owner->GetLook(), run.tween.property));
     AdvanceTween(run, *owner);
 }
 
 void Runtime::AdvanceTween(TweenRun& run, GameObject& owner) {
-    const double p = run.spec.duration > 0 ? (time_ - run.begin) / run.spec.duration : 1.0;
+    const double p = run.tween.duration > 0 ? (time_ - run.begin) / run.tween.duration : 1.0;
     if (p >= 1.0 - kTimeEpsilon) {
-        SetLook(owner, run.spec.property, EndValue(run.from, run.spec));
+        SetLook(owner, run.tween.property, EndValue(run.from, run.tween));
         run.done = true;
         return;
     }
-    const float w = EaseWeight(run.spec.ease, static_cast<float>(std::max(0.0, p)));
+    const float w = EaseWeight(run.tween.ease, static_cast<float>(std::max(0.0, p)));
     TweenValue v{};
     for (std::size_t i = 0; i < v.size(); ++i) {
-        v[i] = run.from[i] + (run.spec.to[i] - run.from[i]) * w;
+        v[i] = run.from[i] + (run.tween.to[i] - run.from[i]) * w;
     }
-    SetLook(owner, run.spec.property, v);
+    SetLook(owner, run.tween.property, v);
 }
 
 void Runtime::SetLook(GameObject& o, TweenProperty p, const TweenValue& v) {
@@ -260,8 +260,8 @@ std::vector<RunningTweenInfo> Runtime::RunningTweens() const {
             continue;
         }
         auto o = run.owner.lock();
-        out.push_back({run.id, o ? o->Path() : std::string(), run.spec.property,
-                       std::max(0.0, run.begin + run.spec.duration - time_), run.spec.label});
+        out.push_back({run.id, o ? o->Path() : std::string(), run.tween.property,
+                       std::max(0.0, run.begin + run.tween.duration - time_), run.tween.label});
     }
     return out;
 }

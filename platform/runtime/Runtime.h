@@ -248,7 +248,7 @@ class Runtime {
     struct TweenRun {
         std::uint64_t id;
         std::weak_ptr<GameObject> owner;
-        Tween spec;
+        Tween tween;
         double begin;  // game time its delay ends
         bool begun = false;
         bool done = false;
