@@ -86,7 +86,7 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
     const Case cases[] = {
         {"jump 3", "unknown verb jump"},
         {"wait", "wait takes 1 argument"},
-        {"wait soon", "not a number: soon"},
+        {"wait soon", "not a decimal number of seconds from 0 to 86400: soon"},
         {"tap 10", "tap takes 2 arguments"},
         {"drag 1 2 3 4 x", "not a number: x"},
         {"press nothingHere", "no active object named nothingHere"},
@@ -101,6 +101,57 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
         EXPECT_EQ(r.states.size(), 1u) << c.bad << ": nothing after the bad line runs";
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Seconds are plain decimals from 0 to one day, for wait and for the length of a drag or pinch;
+// anything else stops the script like any bad line, before a single frame runs.
+TEST(Driver, SecondsArePlainDecimalsFromZeroToADay) {
+    struct Case {
+        const char* line;
+        double time;  // game time after the line; < 0: refused
+    };
+    const Case cases[] = {
+        {"wait 0", 0},
+        {"wait 0.5", 0.5},
+        {"wait .25", 0.25},
+        {"wait 2.", 2},
+        {"wait 007", 7},
+        {"drag 10 10 20 20 0.5", 32.0 / 60},  // down, 30 moves, up
+        {"wait 1e308", -1},
+        {"wait 1e6", -1},
+        {"wait 1E2", -1},
+        {"wait 0x10", -1},
+        {"wait -1", -1},
+        {"wait +1", -1},
+        {"wait nan", -1},
+        {"wait inf", -1},
+        {"wait infinity", -1},
+        {"wait 86400.5", -1},
+        {"wait 86401", -1},
+        {"wait 99999999999999999999", -1},
+        {"wait 1.2.3", -1},
+        {"wait .", -1},
+        {"wait 1,5", -1},
+        {"wait ", -1},
+        {"wait 1 2", -1},
+        {"drag 10 10 20 20 1e308", -1},
+        {"pinch 375 667 100 200 -1", -1},
+        {"pinch 375 667 100 200 nan", -1},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunScript(std::string("state\n") + c.line + "\nstate\n");
+        if (c.time >= 0) {
+            ASSERT_EQ(r.status, 0) << c.line << ": " << r.err;
+            ASSERT_EQ(r.states.size(), 2u) << c.line;
+            EXPECT_NEAR(r.states[1]["time"].get<double>() - r.states[0]["time"].get<double>(),
+                        c.time, 1e-9)
+                << c.line;
+        } else {
+            EXPECT_EQ(r.status, 2) << c.line;
+            EXPECT_EQ(r.states.size(), 1u) << c.line;
+            EXPECT_NE(r.err.find("line 2: "), std::string::npos) << c.line << ": " << r.err;
+        }
     }
 }
 
