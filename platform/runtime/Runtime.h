@@ -140,11 +140,22 @@ class Runtime {
     // Screen pixels per reference pixel: screen height / 1334.
     float UiScale() const { return static_cast<float>(ScreenHeight()) / 1334.0f; }
 
+    // --- input capture ---
+    // While obj is active in the hierarchy it captures the input (a full-screen advert): the
+    // Input the game reads is empty from the next frame on (see Input), every screen point is
+    // over a widget, and presses reach only the buttons of obj's subtree. The latest active
+    // capture wins; a destroyed object lets go by itself.
+    void CaptureInput(GameObject& obj);
+    void ReleaseInput(GameObject& obj);
+    // The object capturing the input now, or null.
+    GameObject* InputCapturer() const;
+
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
     bool IsScreenPointOverWidget(Vec2 screen) const { return WidgetAt(screen) != nullptr; }
-    // The topmost widget that blocks presses at a screen point, or null.
-    GameObject* WidgetAt(Vec2 screen) const;
+    // The topmost widget that blocks presses at a screen point, or null. Under a capture, the
+    // topmost of the capturing subtree, else the capturing object itself.
+    GameObject* WidgetAt(Vec2 screen) const { return WidgetAtIn(screen, InputCapturer()); }
     // The topmost active object whose press area contains the world point (highest sort order,
     // later in tree order on ties), or null.
     GameObject* RayCast2D(Vec2 world) const;
@@ -176,6 +187,7 @@ class Runtime {
     void ProcessEvents();
     void RunStarts();
     void DispatchPresses();
+    GameObject* WidgetAtIn(Vec2 screen, GameObject* capture) const;
     void RunUpdates();
     void RunActions();
     void FlushDestroyed();
@@ -214,6 +226,8 @@ class Runtime {
     Camera camera_;
     bool quit_ = false;
     Ref<Button> pressedButton_;
+    std::vector<std::weak_ptr<GameObject>> captures_;
+    std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
