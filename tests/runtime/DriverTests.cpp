@@ -277,7 +277,7 @@ TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     EXPECT_EQ(r.states[0]["sounds"], nlohmann::json::array());
     EXPECT_EQ(r.states[1]["sounds"], nlohmann::json::array({"click", "click"}));
     EXPECT_NE(Object(r.states[1], "AdsDemo/AdsDemoScreen/AdCard/AdClose"), nullptr);
-    EXPECT_EQ(r.states[1]["prefs"]["TOTAL_COIN"], 170);  // paid as the video ends
+    // Which network plays it depends on the draws the level made; either has paid once closed.
     const auto& s2 = r.states[2];
     EXPECT_EQ(s2["prefs"]["TOTAL_COIN"], 170);
     EXPECT_EQ(s2["sounds"], nlohmann::json::array({"click", "click"}));
