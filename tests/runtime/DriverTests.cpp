@@ -317,6 +317,44 @@ TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
     EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
 }
 
+// A long headless run (a soak of every level) keeps the latest log lines and clips only; what
+// was not yet taken is still handed out, oldest first.
+TEST(HeadlessGame, ALongRunKeepsTheLatestLogLinesAndClipsOnly) {
+    HeadlessGame game;
+    ASSERT_TRUE(game.Boot(RegisterDemoGame));
+    game.Logs().TakeNew();
+    const std::size_t keep = HeadlessGame::kKeepLogLines;
+    Log::Info("taken");
+    ASSERT_EQ(game.Logs().TakeNew().size(), 1u);
+    for (std::size_t i = 0; i < keep + 5; ++i) {
+        Log::Info("line " + std::to_string(i));
+    }
+    auto lines = game.Logs().Lines();
+    ASSERT_EQ(lines.size(), keep);
+    EXPECT_EQ(lines.front().text, "line 5");
+    auto fresh = game.Logs().TakeNew();
+    ASSERT_EQ(fresh.size(), keep);
+    EXPECT_EQ(fresh.front().text, "line 5");
+    EXPECT_EQ(fresh.back().text, "line " + std::to_string(keep + 4));
+    Log::Info("after");
+    fresh = game.Logs().TakeNew();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].text, "after");
+
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = "click";
+    for (std::size_t i = 0; i < RecordingSoundPlayer::kKeep + 3; ++i) {
+        game.Sound().PlayOneShot(clip);
+    }
+    EXPECT_EQ(game.Sound().Names().size(), RecordingSoundPlayer::kKeep);
+
+    MemoryLogSink everything;  // tests' own sinks keep every line
+    for (int i = 0; i < 20000; ++i) {
+        everything.Write(LogLevel::Info, "x");
+    }
+    EXPECT_EQ(everything.Lines().size(), 20000u);
+}
+
 TEST(Driver, StandardInputLinesRunAsTheyArriveAndStatesAreFlushed) {
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
