@@ -560,6 +560,14 @@ class Player {
 
     // ---- interruptions ----
 
+    // Waits out what the advert on screen counts down (its close control, or its video).
+    void WaitForAdvert() {
+        json s = Sections();
+        double left = s.contains("adsDemo") ? s["adsDemo"].value("secondsLeft", 0.5) : 0.5;
+        Wait(std::clamp(left, 0.0, 10.0));
+        Frame();
+    }
+
     void HandleAdverts() {
         for (int guard = 0; guard < 40 && session_->Demo().Showing() != Kind::None; ++guard) {
             if (session_->Demo().Showing() != Kind::Interstitial) {
@@ -575,9 +583,9 @@ class Player {
             GameObject* close = Live("AdClose");
             if (close && close->GetComponent<Button>()->interactable) {
                 Tap("AdClose", true);
-                Wait(Common::TIME_SWITCH);
+                Frame();
             } else {
-                Wait(0.5);
+                WaitForAdvert();
             }
         }
         if (session_->Demo().Showing() != Kind::None) {
@@ -838,7 +846,7 @@ class Player {
             return;
         }
         for (int guard = 0; guard < 40 && !Shown("AdClose"); ++guard) {
-            Wait(0.5);
+            WaitForAdvert();
         }
         if (!Tap("AdClose", true)) {
             return;
