@@ -38,11 +38,15 @@ void StderrLogSink::Write(LogLevel level, std::string_view text) {
 void MemoryLogSink::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
     lines_.push_back({level, std::string(text)});
+    if (keep_ != 0 && lines_.size() > keep_) {
+        lines_.pop_front();
+        taken_ -= taken_ > 0 ? 1 : 0;
+    }
 }
 
 std::vector<LogLine> MemoryLogSink::Lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return {lines_.begin(), lines_.end()};
 }
 
 std::vector<LogLine> MemoryLogSink::TakeNew() {

@@ -1,6 +1,7 @@
 // The game's debug log: information, warning and error lines, sent to one replaceable sink.
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -40,9 +41,11 @@ struct LogLine {
     std::string text;
 };
 
-// Keeps every line; tests and the headless driver read them. Safe to write from any thread.
+// Keeps every line, or the latest `keep` of them; tests and the headless driver read them. Safe
+// to write from any thread.
 class MemoryLogSink final : public LogSink {
 public:
+    explicit MemoryLogSink(std::size_t keep = 0) : keep_(keep) {}
     void Write(LogLevel level, std::string_view text) override;
     std::vector<LogLine> Lines() const;
     // Lines written since the previous call.
@@ -52,8 +55,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
+    std::deque<LogLine> lines_;
     std::size_t taken_ = 0;
+    std::size_t keep_;  // 0: every line
 };
 
 // Installs a sink for the lifetime of a scope (tests).

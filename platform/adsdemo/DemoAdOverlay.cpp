@@ -60,6 +60,8 @@ void DemoAdOverlay::Build() {
     panel.hasBackground = true;
     panel.background = {14, 16, 28, 240};
     screen_ = &screen;
+    // While it shows, nothing beneath sees a press, a drag, a pinch, a wheel step or a key.
+    rt.CaptureInput(screen);
 
     GameObject& card = MakeWidget(rt, "AdCard", screen, {0, 40}, {620, 760});
     card.AddComponent<Image>(MakeBoxImage("AdsDemoCard", 620, 760, {255, 255, 255, 255}, 28),

@@ -14,7 +14,7 @@ class Text;
 class Widget;
 
 // Lives on the network's host object, which survives scene changes. While an advert shows, its
-// full-screen panel is the topmost widget, so every press lands on it and nothing beneath.
+// full-screen panel is the topmost widget and captures the input, so nothing beneath sees it.
 class DemoAdOverlay : public Component {
   public:
     explicit DemoAdOverlay(DemoAdNetwork* network) : network_(network) {}

@@ -1,9 +1,13 @@
 // The script driver of quillmark-headless: options, one verb a line, state dumps as JSON lines.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/HeadlessGame.h"
@@ -26,6 +30,29 @@ bool ParseNumber(const std::string& s, double* out) {
     char* end = nullptr;
     *out = std::strtod(s.c_str(), &end);
     return end && *end == '\0' && std::isfinite(*out);
+}
+
+// A script's seconds: plain decimal digits with an optional fraction ("2", "0.25", ".5"), from 0
+// to one day. No sign, exponent, hexadecimal, infinity or NaN: a typo must not run for ever or
+// pass as one frame.
+constexpr double kMaxScriptSeconds = 86400;
+
+bool ParseSeconds(const std::string& s, double* out) {
+    std::size_t dot = s.find('.');
+    std::string_view whole = std::string_view(s).substr(0, dot);
+    std::string_view frac =
+        dot == std::string::npos ? std::string_view() : std::string_view(s).substr(dot + 1);
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() && frac.empty()) {
+        return false;
+    }
+    if (!digits(whole) || !digits(frac)) {
+        return false;
+    }
+    *out = std::strtod(s.c_str(), nullptr);
+    return *out <= kMaxScriptSeconds;
 }
 
 bool ParseInt(const std::string& s, long long* out) {
@@ -93,16 +120,24 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         }
         return {};
     };
+    // The last argument of wait, drag and pinch: how long it lasts.
+    auto seconds = [&](std::size_t i, double* out) -> std::string {
+        if (!ParseSeconds(w[i], out)) {
+            return verb + ": not a decimal number of seconds from 0 to 86400: " + w[i];
+        }
+        return {};
+    };
     auto f = [](double v) { return static_cast<float>(v); };
     std::vector<double> v;
+    double s = 0;
     if (verb == "wait") {
-        if (auto e = nums(1, &v); !e.empty()) {
+        if (auto e = need(1); !e.empty()) {
             return e;
         }
-        if (v[0] < 0) {
-            return "wait: negative time";
+        if (auto e = seconds(1, &s); !e.empty()) {
+            return e;
         }
-        game.Wait(v[0]);
+        game.Wait(s);
     } else if (verb == "press") {
         if (w.size() < 2) {
             return "press takes a name";
@@ -130,12 +165,18 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         if (auto e = nums(5, &v); !e.empty()) {
             return e;
         }
-        game.Drag({f(v[0]), f(v[1])}, {f(v[2]), f(v[3])}, v[4]);
+        if (auto e = seconds(5, &s); !e.empty()) {
+            return e;
+        }
+        game.Drag({f(v[0]), f(v[1])}, {f(v[2]), f(v[3])}, s);
     } else if (verb == "pinch") {
         if (auto e = nums(5, &v); !e.empty()) {
             return e;
         }
-        game.Pinch({f(v[0]), f(v[1])}, f(v[2]), f(v[3]), v[4]);
+        if (auto e = seconds(5, &s); !e.empty()) {
+            return e;
+        }
+        game.Pinch({f(v[0]), f(v[1])}, f(v[2]), f(v[3]), s);
     } else if (verb == "key") {
         if (auto e = need(1); !e.empty()) {
             return e;

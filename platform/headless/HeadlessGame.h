@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,10 +34,17 @@ struct HeadlessOptions {
     bool reduceMotion = false;          // the player's "reduce motion": fades only
 };
 
-// The headless game's speaker: keeps every clip played, in order, and plays nothing.
+// The headless game's speaker: keeps the clips played, in order (the latest kKeep), and plays
+// nothing.
 class RecordingSoundPlayer final : public SoundPlayer {
   public:
-    void PlayOneShot(const SoundRef& clip) override { played.push_back(clip); }
+    static constexpr std::size_t kKeep = 10000;
+    void PlayOneShot(const SoundRef& clip) override {
+        played.push_back(clip);
+        if (played.size() > kKeep) {
+            played.pop_front();
+        }
+    }
     // Names of the clips played, in order.
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
@@ -45,7 +53,7 @@ class RecordingSoundPlayer final : public SoundPlayer {
         }
         return out;
     }
-    std::vector<SoundRef> played;
+    std::deque<SoundRef> played;
 };
 
 // The headless game's browser: keeps every address it is asked to open, and opens nothing.
@@ -66,11 +74,12 @@ class RecordingRenderer final : public Renderer {
     std::uint64_t frames = 0;
 };
 
-// One headless game. Frames are 1/60 s of game time. Log lines go to an in-memory sink for the
-// lifetime of the object.
+// One headless game. Frames are 1/60 s of game time. Log lines go to an in-memory sink (the
+// latest kKeepLogLines) for the lifetime of the object, so a long run stays within its memory.
 class HeadlessGame {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr std::size_t kKeepLogLines = 10000;
 
     explicit HeadlessGame(HeadlessOptions options = {});
     ~HeadlessGame();
@@ -116,7 +125,7 @@ class HeadlessGame {
 
   private:
     HeadlessOptions options_;
-    MemoryLogSink logs_;
+    MemoryLogSink logs_{kKeepLogLines};
     ScopedLogSink logScope_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TextResources> resources_;

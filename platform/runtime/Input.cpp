@@ -35,6 +35,7 @@ void Input::BeginFrame() {
             touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
             beganAt_.erase(beganAt_.begin() + static_cast<std::ptrdiff_t>(i));
             prevPos_.erase(prevPos_.begin() + static_cast<std::ptrdiff_t>(i));
+            hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         touches_[i].phase = TouchPhase::Stationary;
@@ -44,8 +45,22 @@ void Input::BeginFrame() {
     }
     pointerDown_ = false;
     pointerUp_ = false;
+    releasedByCapture_ = false;
     keys_.clear();
     wheel_ = {};
+}
+
+void Input::SetCaptured(bool on) {
+    if (on && !captured_) {
+        // What the game saw held is taken from it: hidden until it ends, the primary released.
+        std::fill(hidden_.begin(), hidden_.end(), 1);
+        if (hasPrimary_ && !primaryHidden_) {
+            primaryHidden_ = true;
+            releasedByCapture_ = true;
+        }
+        lastTapValid_ = false;
+    }
+    captured_ = on;
 }
 
 bool Input::Apply(const InputEvent& e, double time, float uiScale) {
@@ -78,8 +93,10 @@ bool Input::Apply(const InputEvent& e, double time, float uiScale) {
             touches_.push_back(t);
             beganAt_.push_back(e.pos);
             prevPos_.push_back(e.pos);
+            hidden_.push_back(captured_ ? 1 : 0);
             if (!hasPrimary_) {
                 hasPrimary_ = true;
+                primaryHidden_ = captured_;
                 primaryFinger_ = id;
                 pointerDown_ = true;
                 pointerHeld_ = true;
@@ -134,7 +151,7 @@ bool Input::Apply(const InputEvent& e, double time, float uiScale) {
             bool cancel = e.type == T::FingerCancel;
             t.position = e.pos;
             t.phase = cancel ? TouchPhase::Canceled : TouchPhase::Ended;
-            if (!cancel && (e.pos - beganAt_[ui]).Length() <= tapRadius) {
+            if (!cancel && !hidden_[ui] && (e.pos - beganAt_[ui]).Length() <= tapRadius) {
                 lastTapValid_ = true;
                 lastTapPos_ = beganAt_[ui];
                 lastTapTime_ = time;
@@ -153,10 +170,14 @@ bool Input::Apply(const InputEvent& e, double time, float uiScale) {
             return true;
         }
         case T::Key:
-            keys_.push_back({e.key, e.ch, e.modifiers});
+            if (!captured_) {
+                keys_.push_back({e.key, e.ch, e.modifiers});
+            }
             return true;
         case T::Wheel:
-            wheel_ = wheel_ + e.wheel;
+            if (!captured_) {
+                wheel_ = wheel_ + e.wheel;
+            }
             return true;
         case T::Resize:
         case T::Quit:
@@ -182,11 +203,21 @@ void Input::EndFrame(float uiScale) {
             touches_.push_back(t);
             beganAt_.push_back(prev);
             prevPos_.push_back(prev);
+            hidden_.push_back(0);
         }
     }
     for (std::size_t i = 0; i < touches_.size(); ++i) {
         touches_[i].deltaPosition =
             touches_[i].phase == TouchPhase::Began ? Vec2{} : touches_[i].position - prevPos_[i];
+    }
+    anyHidden_ = std::find(hidden_.begin(), hidden_.end(), 1) != hidden_.end();
+    shown_.clear();
+    if (anyHidden_) {
+        for (std::size_t i = 0; i < touches_.size(); ++i) {
+            if (!hidden_[i]) {
+                shown_.push_back(touches_[i]);
+            }
+        }
     }
 }
 

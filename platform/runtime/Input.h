@@ -110,14 +110,25 @@ inline constexpr int kWheelFingerB = -3;
 // count up. The mouse is the primary pointer and touch 0; otherwise the first finger down is.
 // With multi-touch off (the default) fingers beyond the first are ignored. A wheel step with no
 // contact held shows as a one-frame two-finger pinch around the pointer (10 % per step).
+//
+// While the input is captured (an advert over the game, see Runtime::CaptureInput) the game reads
+// none of it: no contacts, the pointer up, no wheel, no keys. A contact that began under the
+// capture stays hidden until it ends, even after the capture is over, and a primary contact the
+// game saw go down reads as released in the first captured frame, so nothing is left held.
 class Input {
   public:
-    int TouchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+    int TouchCount() const {
+        return static_cast<int>(anyHidden_ ? shown_.size() : touches_.size());
+    }
+    const Touch& GetTouch(int i) const {
+        return (anyHidden_ ? shown_ : touches_)[static_cast<std::size_t>(i)];
+    }
 
-    bool PointerDown() const { return pointerDown_; }  // went down this frame
-    bool PointerUp() const { return pointerUp_; }      // went up this frame
-    bool PointerHeld() const { return pointerHeld_; }
+    bool PointerDown() const { return pointerDown_ && !primaryHidden_; }  // went down this frame
+    bool PointerUp() const {                                              // went up this frame
+        return (pointerUp_ && !primaryHidden_) || releasedByCapture_;
+    }
+    bool PointerHeld() const { return pointerHeld_ && !primaryHidden_; }
     Vec2 PointerPosition() const { return pointer_; }
 
     bool MultiTouchEnabled() const { return multiTouch_; }
@@ -134,9 +145,21 @@ class Input {
     Vec2 ReleasePosition() const { return releasePos_; }
     bool ReleaseCanceled() const { return releaseCanceled_; }
 
-    // --- fed by the runtime once a frame: BeginFrame, Apply for each queued event, EndFrame ---
+    // The primary contact's own press and release this frame, captured or not (the runtime's
+    // press dispatch sends captured ones to the capturing widgets only), and whether any
+    // contact is held at all.
+    bool PrimaryWentDown() const { return pointerDown_; }
+    bool PrimaryWentUp() const { return pointerUp_; }
+    bool AnyContact() const { return !touches_.empty(); }
+    bool Captured() const { return captured_; }
+
+    // --- fed by the runtime once a frame: BeginFrame, SetCaptured, Apply for each queued
+    // event, EndFrame ---
     // Contacts that ended last frame go, the rest stand still; keys and wheel steps clear.
     void BeginFrame();
+    // Whether this frame's input is captured; keys and wheel steps applied under a capture are
+    // dropped.
+    void SetCaptured(bool on);
     // Applies a pointer, finger, key or wheel event at game time `time` (seconds); other kinds
     // are left to the caller. False when the event must wait for the next frame: the release of
     // a contact that began in this frame, or a contact pressed again before its end was seen.
@@ -151,6 +174,8 @@ class Input {
     std::vector<Touch> touches_;
     std::vector<Vec2> beganAt_;  // where each touch began (tap detection), parallel to touches_
     std::vector<Vec2> prevPos_;  // position at the end of the previous frame, parallel too
+    std::vector<char> hidden_;   // began under a capture, or held when one began; parallel
+    std::vector<Touch> shown_;   // the touches not hidden, when some are
     std::vector<int> ignored_;   // fingers dropped while multi-touch is off
     std::vector<KeyPress> keys_;
     Vec2 pointer_;
@@ -163,6 +188,10 @@ class Input {
     bool multiTouch_ = false;
     int primaryFinger_ = 0;
     bool hasPrimary_ = false;
+    bool captured_ = false;
+    bool anyHidden_ = false;
+    bool primaryHidden_ = false;      // the primary contact is hidden from the game
+    bool releasedByCapture_ = false;  // this frame's capture took a held primary away
     // the last completed tap
     bool lastTapValid_ = false;
     Vec2 lastTapPos_;

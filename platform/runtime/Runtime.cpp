@@ -24,6 +24,15 @@ Button* ButtonOf(GameObject* o) {
     return nullptr;
 }
 
+bool Within(const GameObject* o, const GameObject& root) {
+    for (; o; o = o->Parent()) {
+        if (o == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BlocksPresses(const GameObject& o) {
     if (o.GetComponent<Button>()) {
         return true;
@@ -474,7 +483,7 @@ void Runtime::RunOneFrame(double dt) {
 }
 
 bool Runtime::NeedsFrame() const {
-    if (!events_.empty() || input_.TouchCount() > 0 || pendingScene_ || !toDestroy_.empty() ||
+    if (!events_.empty() || input_.AnyContact() || pendingScene_ || !toDestroy_.empty() ||
         drawChanged_ || Moving()) {
         return true;
     }
@@ -493,6 +502,9 @@ void Runtime::ProcessEvents() {
     // itself and everything queued after it for the next frame.
     float scale = UiScale();
     input_.BeginFrame();
+    GameObject* capture = InputCapturer();
+    frameCapture_ = capture ? capture->weak_from_this() : std::weak_ptr<GameObject>();
+    input_.SetCaptured(capture != nullptr);
     std::size_t used = 0;
     for (; used < events_.size(); ++used) {
         const InputEvent& e = events_[used];
@@ -542,7 +554,13 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::DispatchPresses() {
-    if (input_.PointerUp()) {
+    // Under a capture only its own buttons are pressed or clicked, and the world never is.
+    auto locked = frameCapture_.lock();
+    GameObject* capture = locked && !locked->destroyed_ ? locked.get() : nullptr;
+    auto reachable = [capture](Button* b) {
+        return b && (!capture || Within(&b->GetGameObject(), *capture)) ? b : nullptr;
+    };
+    if (input_.PrimaryWentUp()) {
         Button* b = pressedButton_.Get();
         pressedButton_.Reset();
         if (b && pressedShown_) {
@@ -550,16 +568,17 @@ void Runtime::DispatchPresses() {
         }
         pressedShown_ = false;
         pressAccepted_ = false;
-        if (b && !input_.ReleaseCanceled() && ButtonOf(WidgetAt(input_.ReleasePosition())) == b &&
+        if (b && !input_.ReleaseCanceled() &&
+            reachable(ButtonOf(WidgetAtIn(input_.ReleasePosition(), capture))) == b &&
             b->interactable && !b->GetGameObject().destroyed_ &&
             b->GetGameObject().ActiveInHierarchy()) {
             b->Click();
         }
     }
-    if (input_.PointerDown()) {
+    if (input_.PrimaryWentDown()) {
         Vec2 at = input_.PressPosition();
-        if (GameObject* w = WidgetAt(at)) {
-            Button* b = ButtonOf(w);
+        if (GameObject* w = WidgetAtIn(at, capture)) {
+            Button* b = reachable(ButtonOf(w));
             pressedButton_ = (b && b->interactable) ? b : nullptr;
             // A press the button's gate refuses shows nothing.
             pressAccepted_ = b && b->AcceptsPress();
@@ -568,7 +587,7 @@ void Runtime::DispatchPresses() {
             if (pressAccepted_) {
                 ShowPressed(*b, true);
             }
-        } else if (GameObject* hit = WorldPressAt(at)) {
+        } else if (GameObject* hit = capture ? nullptr : WorldPressAt(at)) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
@@ -613,17 +632,40 @@ void Runtime::RunUpdates() {
 
 // --- hit tests ---
 
-GameObject* Runtime::WidgetAt(Vec2 screen) const {
+void Runtime::CaptureInput(GameObject& obj) {
+    ReleaseInput(obj);
+    captures_.push_back(obj.weak_from_this());
+}
+
+void Runtime::ReleaseInput(GameObject& obj) {
+    std::erase_if(captures_, [&obj](const std::weak_ptr<GameObject>& w) {
+        auto o = w.lock();
+        return !o || o.get() == &obj;
+    });
+}
+
+GameObject* Runtime::InputCapturer() const {
+    for (auto it = captures_.rbegin(); it != captures_.rend(); ++it) {
+        auto o = it->lock();
+        if (o && !o->destroyed_ && !o->template_ && o->ActiveInHierarchy()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::WidgetAtIn(Vec2 screen, GameObject* capture) const {
     GameObject* top = nullptr;
     auto fn = [&](GameObject& o, const WalkState& st) {
         const auto* w = o.GetComponent<Widget>();
         if (w && BlocksPresses(o) &&
-            (o.GetComponent<Button>() ? w->ScreenPressRect() : st.screen).Contains(screen)) {
+            (o.GetComponent<Button>() ? w->ScreenPressRect() : st.screen).Contains(screen) &&
+            (!capture || Within(&o, *capture))) {
             top = &o;
         }
     };
     Walk(roots_, fn);
-    return top;
+    return top || !capture ? top : capture;
 }
 
 GameObject* Runtime::RayCast2D(Vec2 world) const {

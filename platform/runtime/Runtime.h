@@ -169,11 +169,22 @@ class Runtime {
     // The quiet colour drawn around the column (over any world object reaching past it).
     void SetOutsideColor(Color32 c) { outsideColor_ = c; }
 
+    // --- input capture ---
+    // While obj is active in the hierarchy it captures the input (a full-screen advert): the
+    // Input the game reads is empty from the next frame on (see Input), every screen point is
+    // over a widget, and presses reach only the buttons of obj's subtree. The latest active
+    // capture wins; a destroyed object lets go by itself.
+    void CaptureInput(GameObject& obj);
+    void ReleaseInput(GameObject& obj);
+    // The object capturing the input now, or null.
+    GameObject* InputCapturer() const;
+
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
     bool IsScreenPointOverWidget(Vec2 screen) const { return WidgetAt(screen) != nullptr; }
-    // The topmost widget that blocks presses at a screen point, or null.
-    GameObject* WidgetAt(Vec2 screen) const;
+    // The topmost widget that blocks presses at a screen point, or null. Under a capture, the
+    // topmost of the capturing subtree, else the capturing object itself.
+    GameObject* WidgetAt(Vec2 screen) const { return WidgetAtIn(screen, InputCapturer()); }
     // The topmost active object whose press area contains the world point (highest sort order,
     // later in tree order on ties), or null.
     GameObject* RayCast2D(Vec2 world) const;
@@ -217,6 +228,7 @@ class Runtime {
     void RunStarts();
     void DispatchPresses();
     GameObject* WorldPressAt(Vec2 screen) const;
+    GameObject* WidgetAtIn(Vec2 screen, GameObject* capture) const;
     void RunUpdates();
     void RunActions();
     void FlushDestroyed();
@@ -275,6 +287,8 @@ class Runtime {
     bool pressedShown_ = false;   // the held button is drawn pressed
     bool pressAccepted_ = false;  // its gate took the press
     Vec2 heldAt_;
+    std::vector<std::weak_ptr<GameObject>> captures_;
+    std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

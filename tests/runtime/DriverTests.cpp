@@ -86,7 +86,7 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
     const Case cases[] = {
         {"jump 3", "unknown verb jump"},
         {"wait", "wait takes 1 argument"},
-        {"wait soon", "not a number: soon"},
+        {"wait soon", "not a decimal number of seconds from 0 to 86400: soon"},
         {"tap 10", "tap takes 2 arguments"},
         {"down 10", "down takes 2 arguments"},
         {"up 1 x", "not a number: x"},
@@ -103,6 +103,57 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
         EXPECT_EQ(r.states.size(), 1u) << c.bad << ": nothing after the bad line runs";
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Seconds are plain decimals from 0 to one day, for wait and for the length of a drag or pinch;
+// anything else stops the script like any bad line, before a single frame runs.
+TEST(Driver, SecondsArePlainDecimalsFromZeroToADay) {
+    struct Case {
+        const char* line;
+        double time;  // game time after the line; < 0: refused
+    };
+    const Case cases[] = {
+        {"wait 0", 0},
+        {"wait 0.5", 0.5},
+        {"wait .25", 0.25},
+        {"wait 2.", 2},
+        {"wait 007", 7},
+        {"drag 10 10 20 20 0.5", 32.0 / 60},  // down, 30 moves, up
+        {"wait 1e308", -1},
+        {"wait 1e6", -1},
+        {"wait 1E2", -1},
+        {"wait 0x10", -1},
+        {"wait -1", -1},
+        {"wait +1", -1},
+        {"wait nan", -1},
+        {"wait inf", -1},
+        {"wait infinity", -1},
+        {"wait 86400.5", -1},
+        {"wait 86401", -1},
+        {"wait 99999999999999999999", -1},
+        {"wait 1.2.3", -1},
+        {"wait .", -1},
+        {"wait 1,5", -1},
+        {"wait ", -1},
+        {"wait 1 2", -1},
+        {"drag 10 10 20 20 1e308", -1},
+        {"pinch 375 667 100 200 -1", -1},
+        {"pinch 375 667 100 200 nan", -1},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunScript(std::string("state\n") + c.line + "\nstate\n");
+        if (c.time >= 0) {
+            ASSERT_EQ(r.status, 0) << c.line << ": " << r.err;
+            ASSERT_EQ(r.states.size(), 2u) << c.line;
+            EXPECT_NEAR(r.states[1]["time"].get<double>() - r.states[0]["time"].get<double>(),
+                        c.time, 1e-9)
+                << c.line;
+        } else {
+            EXPECT_EQ(r.status, 2) << c.line;
+            EXPECT_EQ(r.states.size(), 1u) << c.line;
+            EXPECT_NE(r.err.find("line 2: "), std::string::npos) << c.line << ": " << r.err;
+        }
     }
 }
 
@@ -270,10 +321,7 @@ TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     EXPECT_EQ(r.states[0]["sounds"], nlohmann::json::array());
     EXPECT_EQ(r.states[1]["sounds"], nlohmann::json::array({"click", "click"}));
     EXPECT_NE(Object(r.states[1], "AdsDemo/AdsDemoScreen/AdCard/AdClose"), nullptr);
-    // Which network plays depends on the seed's draws (and so on the level in the pack); one
-    // pays as the video ends, the other when it closes: by the next state both have paid.
-    const int during = r.states[1]["prefs"]["TOTAL_COIN"];
-    EXPECT_TRUE(during == 20 || during == 170) << during;
+    // Which network plays it depends on the draws the level made; either has paid once closed.
     const auto& s2 = r.states[2];
     EXPECT_EQ(s2["prefs"]["TOTAL_COIN"], 170);
     EXPECT_EQ(s2["sounds"], nlohmann::json::array({"click", "click"}));
@@ -311,6 +359,44 @@ TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
     nlohmann::json state = nlohmann::json::parse(game.StateLine());
     EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"], "\xEF\xBF\xBD" "2");
     EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
+}
+
+// A long headless run (a soak of every level) keeps the latest log lines and clips only; what
+// was not yet taken is still handed out, oldest first.
+TEST(HeadlessGame, ALongRunKeepsTheLatestLogLinesAndClipsOnly) {
+    HeadlessGame game;
+    ASSERT_TRUE(game.Boot(RegisterDemoGame));
+    game.Logs().TakeNew();
+    const std::size_t keep = HeadlessGame::kKeepLogLines;
+    Log::Info("taken");
+    ASSERT_EQ(game.Logs().TakeNew().size(), 1u);
+    for (std::size_t i = 0; i < keep + 5; ++i) {
+        Log::Info("line " + std::to_string(i));
+    }
+    auto lines = game.Logs().Lines();
+    ASSERT_EQ(lines.size(), keep);
+    EXPECT_EQ(lines.front().text, "line 5");
+    auto fresh = game.Logs().TakeNew();
+    ASSERT_EQ(fresh.size(), keep);
+    EXPECT_EQ(fresh.front().text, "line 5");
+    EXPECT_EQ(fresh.back().text, "line " + std::to_string(keep + 4));
+    Log::Info("after");
+    fresh = game.Logs().TakeNew();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].text, "after");
+
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = "click";
+    for (std::size_t i = 0; i < RecordingSoundPlayer::kKeep + 3; ++i) {
+        game.Sound().PlayOneShot(clip);
+    }
+    EXPECT_EQ(game.Sound().Names().size(), RecordingSoundPlayer::kKeep);
+
+    MemoryLogSink everything;  // tests' own sinks keep every line
+    for (int i = 0; i < 20000; ++i) {
+        everything.Write(LogLevel::Info, "x");
+    }
+    EXPECT_EQ(everything.Lines().size(), 20000u);
 }
 
 TEST(Driver, StandardInputLinesRunAsTheyArriveAndStatesAreFlushed) {

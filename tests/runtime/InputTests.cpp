@@ -1,7 +1,10 @@
-// Touch phases, movement, tap counts and the primary pointer, from back-end event sequences.
+// Touch phases, movement, tap counts and the primary pointer, from back-end event sequences;
+// input captured by an overlay.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sprite.h"
+#include "platform/runtime/Widgets.h"
 
 namespace qm {
 namespace {
@@ -151,6 +154,143 @@ TEST(Input, AWheelStepIsAOneFramePinchAroundThePointer) {
     EXPECT_FALSE(r.in.PointerDown());
     r.Frame({});
     EXPECT_EQ(r.in.TouchCount(), 0);
+}
+
+// Counts the presses that reach a world object.
+struct PressCounter : Component {
+    int* count;
+    explicit PressCounter(int* c) : count(c) {}
+    void OnPress() override { ++*count; }
+};
+
+// A button and a press area of the game, and an overlay (hidden) with its own button.
+struct CaptureRig : Rig {
+    int worldPresses = 0, gameClicks = 0, overlayClicks = 0;
+    GameObject* overlay = nullptr;
+    Vec2 gameButtonAt{100, 100}, worldAt{375, 667}, overlayButtonAt{375, 1000};
+    CaptureRig() {
+        rt.GetInput().SetMultiTouchEnabled(true);
+        GameObject& tile = rt.CreateObject("tile");
+        tile.AddComponent<Sprite>(MakeBoxImage("tile", 200, 200, {200, 200, 200, 255})).pressArea =
+            true;
+        tile.AddComponent<PressCounter>(&worldPresses);
+        GameObject& game = rt.CreateObject("gameButton");
+        game.AddComponent<Widget>(gameButtonAt, Vec2{100, 100}, Vec2{0, 0});
+        game.AddComponent<Image>();
+        game.AddComponent<Button>().AddListener([this] { ++gameClicks; });
+        overlay = &rt.CreateObject("overlay");
+        overlay->AddComponent<Widget>().fillScreen = true;
+        overlay->AddComponent<Panel>().hasBackground = true;
+        GameObject& ok = rt.CreateObject("ok", overlay);
+        ok.AddComponent<Widget>(overlayButtonAt, Vec2{200, 100}, Vec2{0, 0});
+        ok.AddComponent<Image>();
+        ok.AddComponent<Button>().AddListener([this] { ++overlayClicks; });
+        rt.CaptureInput(*overlay);
+        overlay->SetActive(false);
+        Frame({});
+    }
+    void Tap(Vec2 p) {
+        Frame({InputEvent::Pointer(T::PointerDown, p)});
+        Frame({InputEvent::Pointer(T::PointerUp, p)});
+    }
+};
+
+TEST(InputCapture, WhileTheOverlayShowsTheGameSeesNothingAndOnlyItsButtonsArePressed) {
+    CaptureRig r;
+    r.Tap(r.gameButtonAt);
+    r.Tap(r.worldAt);
+    ASSERT_EQ(r.gameClicks, 1);
+    ASSERT_EQ(r.worldPresses, 1);
+
+    r.overlay->SetActive(true);
+    EXPECT_EQ(r.rt.InputCapturer(), r.overlay);
+    EXPECT_EQ(r.rt.WidgetAt(r.worldAt), r.overlay) << "every point is covered";
+    r.Tap(r.gameButtonAt);
+    r.Tap(r.worldAt);
+    r.Tap(r.overlayButtonAt);
+    EXPECT_EQ(r.gameClicks, 1);
+    EXPECT_EQ(r.worldPresses, 1);
+    EXPECT_EQ(r.overlayClicks, 1);
+
+    // Contacts, the pointer, the wheel's pinch and keys: none of it reaches the game.
+    r.Frame({Down(1, {300, 600}), Down(2, {500, 600}), InputEvent::Char('e')});
+    EXPECT_EQ(r.in.TouchCount(), 0);
+    EXPECT_FALSE(r.in.PointerDown());
+    EXPECT_FALSE(r.in.PointerHeld());
+    EXPECT_TRUE(r.in.Keys().empty());
+    r.Frame({Move(1, {250, 600}), Move(2, {550, 600})});
+    EXPECT_EQ(r.in.TouchCount(), 0);
+    r.Frame({Up(1, {250, 600}), Up(2, {550, 600})});
+    EXPECT_FALSE(r.in.PointerUp());
+    r.Frame({InputEvent::WheelAt({375, 667}, {0, 2}, kModCtrl)});
+    EXPECT_EQ(r.in.TouchCount(), 0);
+    EXPECT_EQ(r.in.Wheel(), (Vec2{0, 0}));
+
+    // Gone: the game's input and presses are back at once.
+    r.overlay->SetActive(false);
+    r.Frame({InputEvent::WheelAt({375, 667}, {0, 1}, kModCtrl), InputEvent::Char('e')});
+    EXPECT_EQ(r.in.TouchCount(), 2);
+    EXPECT_EQ(r.in.Keys().size(), 1u);
+    r.Tap(r.gameButtonAt);
+    r.Tap(r.worldAt);
+    EXPECT_EQ(r.gameClicks, 2);
+    EXPECT_EQ(r.worldPresses, 2);
+}
+
+TEST(InputCapture, ContactsHeldAcrossItsEdgesStayWithTheSideTheyBeganOn) {
+    CaptureRig r;
+    // Held when the overlay comes: the game sees it let go, and never sees it again.
+    r.Frame({Down(1, {300, 300})});
+    ASSERT_TRUE(r.in.PointerHeld());
+    r.overlay->SetActive(true);
+    r.Frame({});
+    EXPECT_TRUE(r.in.PointerUp());
+    EXPECT_FALSE(r.in.PointerHeld());
+    EXPECT_EQ(r.in.TouchCount(), 0);
+    r.Frame({Move(1, {320, 300})});
+    EXPECT_FALSE(r.in.PointerUp());
+    EXPECT_EQ(r.in.TouchCount(), 0);
+    r.Frame({Up(1, {320, 300})});
+    EXPECT_FALSE(r.in.PointerUp());
+
+    // Began on the overlay, held after it went: still hidden until it ends, and its tap does not
+    // count towards a double tap of the game.
+    r.Frame({Down(1, {300, 300})});
+    r.overlay->SetActive(false);
+    r.Frame({Move(1, {310, 300})});
+    r.Frame({Down(2, {600, 300}), Move(1, {320, 300})});
+    ASSERT_EQ(r.in.TouchCount(), 1);
+    EXPECT_EQ(r.in.GetTouch(0).fingerId, 2);
+    EXPECT_FALSE(r.in.PointerDown()) << "finger 2 is not the primary contact";
+    r.Frame({Up(1, {300, 300}), Up(2, {600, 300})});
+    r.Frame({});
+    r.Frame({Down(3, {300, 300})});
+    ASSERT_EQ(r.in.TouchCount(), 1);
+    EXPECT_EQ(r.in.GetTouch(0).tapCount, 1);
+    EXPECT_TRUE(r.in.PointerDown());
+}
+
+TEST(InputCapture, TheLatestActiveCaptureWinsAndADestroyedOneLetsGo) {
+    CaptureRig r;
+    GameObject& second = r.rt.CreateObject("second");
+    second.AddComponent<Widget>().fillScreen = true;
+    r.rt.CaptureInput(second);
+    r.overlay->SetActive(true);
+    EXPECT_EQ(r.rt.InputCapturer(), &second);
+    r.Tap(r.overlayButtonAt);
+    EXPECT_EQ(r.overlayClicks, 0) << "the first overlay's button is beneath the second";
+    r.rt.Destroy(second);
+    EXPECT_EQ(r.rt.InputCapturer(), r.overlay);
+    r.Frame({});
+    r.Tap(r.overlayButtonAt);
+    EXPECT_EQ(r.overlayClicks, 1);
+    // Let go while still shown: it is only a widget on top again.
+    r.rt.ReleaseInput(*r.overlay);
+    EXPECT_EQ(r.rt.InputCapturer(), nullptr);
+    r.Frame({Down(4, {5, 5})});
+    EXPECT_EQ(r.in.TouchCount(), 1);
+    r.Frame({Up(4, {5, 5})});
+    EXPECT_EQ(r.gameClicks, 0);
 }
 
 TEST(Input, ResizeAndQuitReachTheRuntime) {
