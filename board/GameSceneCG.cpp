@@ -464,9 +464,10 @@ void GameSceneCG::YourChoice(GameObject& _go) {
             if (GameObject* tile = TileOf(cell)) {
                 if (auto* label = LabelOf(tile)) {
                     label->text = InCaseOf(chosen, cell.letter);
+                    label->color = FillInk();
                 }
-                if (letterTemplate) {
-                    ChangeSprite(*tile, *letterTemplate);
+                if (const Ref<GameObject>& look = FilledLook()) {
+                    ChangeSprite(*tile, *look);
                 }
             }
         }
@@ -487,6 +488,17 @@ void GameSceneCG::YourChoice(GameObject& _go) {
     BlurClearBtn();
 }
 
+const Ref<GameObject>& GameSceneCG::FilledLook() const {
+    return letterFilledTemplate ? letterFilledTemplate : letterTemplate;
+}
+
+Color32 GameSceneCG::FillInk() const {
+    const GameObject* from =
+        letterFilledTemplate ? letterFilledTemplate.Get() : letterTemplate.Get();
+    const auto* ink = from ? from->GetComponentInChildren<WorldText>(true) : nullptr;
+    return ink ? ink->color : Color32{0, 0, 0, 255};
+}
+
 void GameSceneCG::HighlightFillLetter(int _i, int _j, bool _isOn) {
     const LetterInfo* at = GetCell(_i, _j);
     if (!at) {
@@ -500,7 +512,7 @@ void GameSceneCG::HighlightFillLetter(int _i, int _j, bool _isOn) {
         }
         const Ref<GameObject>& look = _isOn                        ? letterFillFocusTemplate
                                       : cell.fillingLetter.empty() ? letterFillTemplate
-                                                                   : letterTemplate;
+                                                                   : FilledLook();
         if (look) {
             ChangeSprite(*tile, *look);
         }
@@ -734,6 +746,7 @@ nlohmann::json GameSceneCG::StateJson() const {
     const ImageRef letterImg = SpriteImageOf(letterTemplate);
     const ImageRef blankImg = SpriteImageOf(letterFillTemplate);
     const ImageRef focusImg = SpriteImageOf(letterFillFocusTemplate);
+    const ImageRef filledImg = SpriteImageOf(letterFilledTemplate);
     nlohmann::json cells = nlohmann::json::array();
     for (const auto& row : letterInfoLst) {
         for (const LetterInfo& cell : row) {
@@ -755,6 +768,7 @@ nlohmann::json GameSceneCG::StateJson() const {
                 j["look"] = !img               ? ""
                             : img == focusImg  ? "focus"
                             : img == blankImg  ? "blank"
+                            : img == filledImg ? "filled"
                             : img == letterImg ? "letter"
                                                : "other";
             }

@@ -26,9 +26,12 @@ class GameSceneCG : public Component, public CGPuzzle {
     Ref<GameObject>
         letterFillTemplate;  // blank tile: Sprite with press area, WorldText, TouchToFill
     Ref<GameObject> letterFillFocusTemplate;  // only its sprite: the highlighted blank
-    Ref<GameObject> letterCipherTemplate;     // cipher letter: a Sprite, a WorldText among children
-    Ref<GameObject> optLetterTemplate;        // only its sprite: an empty option button
-    Ref<GameObject> optLetterFocusTemplate;   // only its sprite: an option button offering a letter
+    // A blank the player filled: its sprite, and its label's ink for the player's letters, so a
+    // guess never looks like a given letter. Without it fills look like given letters.
+    Ref<GameObject> letterFilledTemplate;
+    Ref<GameObject> letterCipherTemplate;    // cipher letter: a Sprite, a WorldText among children
+    Ref<GameObject> optLetterTemplate;       // only its sprite: an empty option button
+    Ref<GameObject> optLetterFocusTemplate;  // only its sprite: an option button offering a letter
 
     std::vector<std::vector<Vec2>> gPosArr;              // tile centres, world units
     std::vector<std::vector<Vec2>> gCipherLetterPosArr;  // cipher-letter centres, world units
@@ -84,6 +87,9 @@ class GameSceneCG : public Component, public CGPuzzle {
     void BindServices();
     void BuildBoard();
     void FitRows(const LevelInfo& _levelInfo);
+    // The look and the ink of a tile the player filled.
+    const Ref<GameObject>& FilledLook() const;
+    Color32 FillInk() const;
     // Why the fitted board cannot be played (a word left off every row, no blank to guess), or
     // empty when it can.
     std::string Unplayable(const std::string& content);

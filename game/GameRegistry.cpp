@@ -197,6 +197,8 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
+    GameObject& filled = tmpl("letterFilledTemplate", art::TileFilled(), false);
+    label(filled, "txtLetter", 62, art::kFillInk);
     GameObject& cipher = tmpl("letterCipherTemplate", art::CipherPlate(), false);
     label(cipher, "txtCipher", 50, art::kInkSoft);
     cipher.AddComponent<TxtFloatUp>();
@@ -205,6 +207,7 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     cg.letterTemplate = &shown;
     cg.letterFillTemplate = &blank;
     cg.letterFillFocusTemplate = &focus;
+    cg.letterFilledTemplate = &filled;
     cg.letterCipherTemplate = &cipher;
     cg.optLetterTemplate = &optIdle;
     cg.optLetterFocusTemplate = &optOffer;

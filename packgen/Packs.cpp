@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "packgen/LevelText.h"
+#include "packgen/Parallel.h"
 #include "puzzle/CGPuzzle.h"
 #include "puzzle/LevelInfo.h"
 #include "puzzle/RandomSource.h"
@@ -36,17 +37,6 @@ std::array<int, 26> LetterCounts(const std::string& text) {
         }
     }
     return counts;
-}
-
-// Quotations are the same when their letters and digits are, whatever the case and punctuation.
-std::string SameQuoteKey(const std::string& content) {
-    std::string key;
-    for (char c : content) {
-        if (IsLetter(c) || (c >= '0' && c <= '9')) {
-            key += Lower(c);
-        }
-    }
-    return key;
 }
 
 // Difficulty before any letter is shown: mostly length, then the variety of letters.
@@ -81,49 +71,110 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return text.str();
 }
 
-template <typename Fn>
-void ParallelFor(std::size_t count, int threads, Fn fn) {
-    int n = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-    n = std::clamp(n, 1, 64);
-    std::atomic<std::size_t> next{0};
-    auto work = [&]() {
-        for (std::size_t k = next++; k < count; k = next++) {
-            fn(k);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < n; ++t) {
-        pool.emplace_back(work);
+double Median(std::vector<int> values) {
+    if (values.empty()) {
+        return 0.0;
     }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2.0;
 }
 
-double Score(const std::string& content, LetterMask shown, const SolveResult& verdict) {
-    std::array<int, 26> counts = LetterCounts(content);
-    int hiddenTiles = 0;
-    int hiddenDistinct = 0;
-    int hiddenOnce = 0;
-    for (int k = 0; k < 26; ++k) {
-        int n = counts[static_cast<std::size_t>(k)];
-        if (n == 0 || ((shown >> k) & 1u)) {
-            continue;
+// Word triples of a quotation, lower-cased letters and apostrophes, in a sorted set.
+std::set<std::string> Triples(const std::string& content) {
+    std::vector<std::string> words;
+    for (const std::string& token : BreakStr(content, ' ')) {
+        std::string w;
+        for (char c : token) {
+            if (IsLetter(c) || (c == '\'' && !w.empty())) {
+                w += Lower(c);
+            }
         }
-        hiddenTiles += n;
-        ++hiddenDistinct;
-        hiddenOnce += n == 1 ? 1 : 0;
+        if (!w.empty()) {
+            words.push_back(w);
+        }
     }
-    double score = hiddenDistinct + 0.04 * hiddenTiles + 0.5 * hiddenOnce +
-                   1.5 * std::log2(1.0 + static_cast<double>(verdict.nodes));
-    if (verdict.verdict == Verdict::Undecided) {
-        score += 6.0;  // beyond the solver's budget: hard for people too
+    std::set<std::string> triples;
+    for (std::size_t k = 0; k + 2 < words.size(); ++k) {
+        triples.insert(words[k] + ' ' + words[k + 1] + ' ' + words[k + 2]);
     }
-    return score;
+    return triples;
 }
 
 }  // namespace
+
+// The difficulty a person meets, from the level as shown (the solver's effort grades nothing:
+// it is 10 to 20 nodes for nearly every level):
+//   + 1.0 per hidden letter: each is one more thing to work out;
+//   + 6.0 x the hidden share of the distinct letters: a board with few shown letters gives
+//     little to start from, whatever its size;
+//   + 0.5 per hidden letter used once: it has no second place to confirm it;
+//   + 0.3 per short word (three letters or fewer) with a hidden letter: two and three letters
+//     fit many words ("of", "to", "in", "is"), so each is a guess among many;
+//   + 1.0 per word with a hidden letter that the list does not hold (names, coinages): no
+//     vocabulary to reason with;
+//   + 0.1 per letter: a longer quotation is more to read and keep in mind. Weighted so that
+//     length climbs with the score inside a pack (the median length of a pack's last 30 levels
+//     is not below its first 30's; the validation checks it).
+double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words) {
+    std::array<int, 26> counts = LetterCounts(content);
+    int hidden = 0;
+    int distinct = 0;
+    int hiddenOnce = 0;
+    int letters = 0;
+    for (int k = 0; k < 26; ++k) {
+        const int n = counts[static_cast<std::size_t>(k)];
+        letters += n;
+        distinct += n > 0 ? 1 : 0;
+        if (n > 0 && ((shown >> k) & 1u) == 0) {
+            ++hidden;
+            hiddenOnce += n == 1 ? 1 : 0;
+        }
+    }
+    int shortHidden = 0;
+    int outside = 0;
+    for (const std::string& token : BreakStr(content, ' ')) {
+        std::string w;
+        for (char c : token) {
+            if (IsLetter(c) || (c == '\'' && !w.empty())) {
+                w += Lower(c);
+            }
+        }
+        while (!w.empty() && w.back() == '\'') {
+            w.pop_back();
+        }
+        if (w.empty() || (LettersOf(w) & ~shown) == 0) {
+            continue;
+        }
+        int n = 0;
+        for (char c : w) {
+            n += c != '\'' ? 1 : 0;
+        }
+        shortHidden += n <= 3 ? 1 : 0;
+        if (ConstrainedWords(w, words).empty()) {
+            ++outside;
+        }
+    }
+    const double share = distinct == 0 ? 0.0 : static_cast<double>(hidden) / distinct;
+    return 1.0 * hidden + 6.0 * share + 0.5 * hiddenOnce + 0.3 * shortHidden + 1.0 * outside +
+           0.1 * letters;
+}
+
+double TripleOverlap(const std::string& a, const std::string& b) {
+    const std::set<std::string> ta = Triples(a);
+    const std::set<std::string> tb = Triples(b);
+    if (ta.empty() || tb.empty()) {
+        return 0.0;
+    }
+    int shared = 0;
+    for (const std::string& t : ta) {
+        shared += tb.count(t) > 0 ? 1 : 0;
+    }
+    if (shared < 2) {
+        return 0.0;
+    }
+    return static_cast<double>(shared) / static_cast<double>(std::min(ta.size(), tb.size()));
+}
 
 double KnownWordShare(const std::string& content, const WordList& words) {
     int total = 0;
@@ -164,6 +215,19 @@ Measures Measure(const std::string& content) {
     return m;
 }
 
+std::string RareReading(const std::string& content, LetterMask shown, const WordList& large,
+                        const PackOptions& options) {
+    SolveResult r = SolveAgainst(content, shown, large, large, options.secondOpinion);
+    std::string words;
+    for (const std::string& w : r.alternativeWords) {
+        words += (words.empty() ? "" : " ") + w;
+    }
+    if (r.verdict == Verdict::Undecided && r.alternatives == 0) {
+        return "undecided";
+    }
+    return words;
+}
+
 int MostAmbiguousLetter(const std::string& content, LetterMask shown, const SolveResult& result) {
     std::array<int, 26> counts = LetterCounts(content);
     int best = -1;
@@ -186,7 +250,7 @@ int MostAmbiguousLetter(const std::string& content, LetterMask shown, const Solv
 }
 
 Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
-                 const WordList& words, const PackOptions& options) {
+                 const WordList& words, const PackOptions& options, const WordList* large) {
     Level level;
     level.quote = quote;
     level.measures = measures;
@@ -231,13 +295,37 @@ Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
         level.shown |= 1u << reveal;
         ++level.reveals;
     }
-    level.score = Score(content, level.shown, level.verdict);
+    // A hidden letter no list word holds can only be guessed: it starts shown.
+    const LetterMask undecided = LettersOf(content) & ~level.shown & ~level.verdict.decidable;
+    if (undecided != 0 && level.verdict.verdict != Verdict::Ambiguous) {
+        level.shown |= undecided;
+        level.undecidedShown = __builtin_popcount(undecided);
+        level.verdict = SolveCryptogram(content, level.shown, words, options.limits);
+        level.solverNodes += level.verdict.nodes;
+    }
+    if (large != nullptr) {
+        // When the search above ran to its end with one solution, every hidden letter sits in a
+        // list word, and the large list holds those words too, another reading of the large
+        // list's words by common words would already be a second solution above: the search
+        // below could only agree, so it is left out (it costs as much as the grading).
+        const std::vector<std::string> constrained = ConstrainedWords(content, words);
+        const bool settled =
+            level.verdict.verdict == Verdict::Unique &&
+            (LettersOf(content) & ~level.shown & ~level.verdict.decidable) == 0 &&
+            std::all_of(constrained.begin(), constrained.end(),
+                        [&](const std::string& w) { return large->Contains(w); });
+        if (!settled) {
+            SolveResult second = SolveAgainst(content, level.shown, *large, words, options.limits);
+            level.commonAlternative = second.alternatives > 0;
+        }
+    }
+    level.score = DifficultyScore(content, level.shown, words);
     level.text = MakeLevelText(quote.topic, quote.author, content, level.shown);
     return level;
 }
 
 BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
-                       const PackOptions& options) {
+                       const PackOptions& options, const WordList* large) {
     BuildResult out;
     SelectionStats& stats = out.stats;
     struct Candidate {
@@ -251,6 +339,10 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     ParallelFor(quotes.size(), options.threads,
                 [&](std::size_t k) { measured[k] = Measure(quotes[k].content); });
     std::set<std::string> seen;
+    // Near-repeats: the first in corpus order stays; an index of triples finds the earlier
+    // quotations worth comparing.
+    std::map<std::string, std::vector<std::size_t>> byTriple;
+    std::vector<std::set<std::string>> triples(quotes.size());
     for (std::size_t k = 0; k < quotes.size(); ++k) {
         ++stats.candidates;
         const Measures& m = measured[k];
@@ -271,9 +363,35 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
             ++stats.noFit;
             continue;
         }
-        if (!seen.insert(SameQuoteKey(quotes[k].content)).second) {
+        if (!seen.insert(QuoteKey(quotes[k].content)).second) {
             ++stats.duplicates;
             continue;
+        }
+        triples[k] = Triples(quotes[k].content);
+        std::map<std::size_t, int> shared;
+        for (const std::string& t : triples[k]) {
+            auto it = byTriple.find(t);
+            if (it != byTriple.end()) {
+                for (std::size_t other : it->second) {
+                    ++shared[other];
+                }
+            }
+        }
+        bool repeat = false;
+        for (const auto& [other, n] : shared) {
+            const double least =
+                static_cast<double>(std::min(triples[k].size(), triples[other].size()));
+            if (n >= 2 && n / least >= options.nearRepeatShare) {
+                repeat = true;
+                break;
+            }
+        }
+        if (repeat) {
+            ++stats.nearRepeats;
+            continue;
+        }
+        for (const std::string& t : triples[k]) {
+            byTriple[t].push_back(k);
         }
         const bool preferred = m.fit.width <= ReferenceScreen::kPreferredLastWidth &&
                                m.longestWord <= options.maxPreferredWord;
@@ -283,10 +401,13 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     stats.usable = static_cast<int>(pool.size());
     const std::size_t packCount = options.packNames.size();
     const std::size_t needed = packCount * static_cast<std::size_t>(options.levelsPerPack);
-    if (pool.size() < needed) {
-        out.error = "too few usable quotations: found " + std::to_string(pool.size()) +
-                    ", needed " + std::to_string(needed);
+    auto tooFew = [&](std::size_t found) {
+        out.error = "too few usable quotations: found " + std::to_string(found) + ", needed " +
+                    std::to_string(needed);
         return out;
+    };
+    if (pool.size() < needed) {
+        return tooFew(pool.size());
     }
 
     // A seeded draw mixes topics and authors; the preferred ones come first.
@@ -299,8 +420,13 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     });
     // Grade more than needed, in groups of rising difficulty, one group per pack.
     const std::size_t perPack = static_cast<std::size_t>(options.levelsPerPack);
+    // Only the preferred ones are graded while there are enough of them: the others are the
+    // longest and widest quotations, which no pack needs.
+    const std::size_t gradable =
+        static_cast<std::size_t>(stats.preferred) >= needed ? static_cast<std::size_t>(stats.preferred)
+                                                            : pool.size();
     const std::size_t groupSize =
-        std::min(pool.size() / packCount,
+        std::min(gradable / packCount,
                  std::max(perPack, static_cast<std::size_t>(static_cast<double>(perPack) *
                                                             std::max(1.0, options.gradeSurplus))));
     pool.resize(groupSize * packCount);
@@ -317,29 +443,71 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     std::vector<Level> graded(pool.size());
     ParallelFor(pool.size(), options.threads, [&](std::size_t k) {
         const Candidate& c = pool[byRank[k]];
-        graded[k] = GradeLevel(quotes[c.index], c.measures, k / groupSize, words, options);
+        graded[k] = GradeLevel(quotes[c.index], c.measures, k / groupSize, words, options, large);
     });
 
+    // No topic names more than its share of all levels; packs are filled in order, so the
+    // earlier packs choose first.
+    const auto topicCap = static_cast<int>(options.maxTopicShare * static_cast<double>(needed));
+    std::map<std::string, int> perTopic;
+    std::size_t chosen = 0;
+    bool shortOf = false;
     PackSet set;
     set.packs.resize(packCount);
     for (std::size_t p = 0; p < packCount; ++p) {
         std::vector<std::size_t> order;
         for (std::size_t k = p * groupSize; k < (p + 1) * groupSize; ++k) {
+            if (graded[k].commonAlternative || graded[k].verdict.verdict == Verdict::Ambiguous) {
+                stats.commonAlternatives += graded[k].commonAlternative ? 1 : 0;
+                continue;
+            }
             order.push_back(k);
         }
         // Keep those that needed the fewest extra letters (in draw order on a tie), so the
         // pack's share of shown letters holds; then easiest first.
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return std::make_pair(graded[a].reveals, pool[byRank[a]].draw) <
-                   std::make_pair(graded[b].reveals, pool[byRank[b]].draw);
+            return std::make_pair(graded[a].reveals + graded[a].undecidedShown,
+                                  pool[byRank[a]].draw) <
+                   std::make_pair(graded[b].reveals + graded[b].undecidedShown,
+                                  pool[byRank[b]].draw);
         });
-        order.resize(perPack);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        std::vector<std::size_t> kept;
+        for (std::size_t k : order) {
+            if (kept.size() == perPack) {
+                break;
+            }
+            int& n = perTopic[graded[k].quote.topic];
+            if (topicCap > 0 && n >= topicCap) {
+                ++stats.topicCapped;
+                continue;
+            }
+            ++n;
+            kept.push_back(k);
+        }
+        chosen += kept.size();
+        if (kept.size() < perPack) {
+            shortOf = true;
+        }
+        std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
             return std::make_pair(graded[a].score, a) < std::make_pair(graded[b].score, b);
         });
-        for (std::size_t k : order) {
+        for (std::size_t k : kept) {
             set.packs[p].push_back(std::move(graded[k]));
         }
+    }
+    if (shortOf) {
+        return tooFew(chosen);
+    }
+    if (large != nullptr) {
+        std::vector<Level*> all;
+        for (auto& pack : set.packs) {
+            for (Level& l : pack) {
+                all.push_back(&l);
+            }
+        }
+        ParallelFor(all.size(), options.threads, [&](std::size_t k) {
+            all[k]->rareReading = RareReading(all[k]->quote.content, all[k]->shown, *large, options);
+        });
     }
     stats.chosen = static_cast<int>(needed);
     set.stats = stats;
@@ -364,15 +532,49 @@ std::string MakeManifest(const PackSet& set, const PackOptions& options) {
                  << '\t' << LettersText(l.shown) << '\t' << l.reveals << '\t'
                  << l.measures.fit.width << '\t' << l.measures.fit.rows << '\t'
                  << VerdictName(l.verdict.verdict) << '\t' << l.verdict.solutions << '\t'
-                 << l.solverNodes << '\t' << score << '\t' << l.quote.source << '\n';
+                 << l.solverNodes << '\t' << score << '\t' << l.undecidedShown << '\t'
+                 << (l.rareReading.empty() ? "-" : l.rareReading) << '\t' << l.quote.topic
+                 << '\t' << l.quote.source << '\n';
         }
     }
     out << "# Level packs: seed " << options.seed << ", " << set.packs.size() << " packs of "
         << options.levelsPerPack << "\n";
     out << "set\t" << Hex64(setSum) << "\n";
     out << "pack\tlevel\tfile\tchecksum\tlength\tletters\tdistinct\tonce\tshown\treveals\twidth\t"
-           "rows\tverdict\tsolutions\tnodes\tscore\tsource\n";
+           "rows\tverdict\tsolutions\tnodes\tscore\tundecided_shown\tlarge_list_reading\ttopic\t"
+           "source\n";
     out << rows.str();
+    return out.str();
+}
+
+std::string MakeReport(const PackSet& set, const PackOptions& options) {
+    std::ostringstream out;
+    out << "# Level packs for review\n\nSeed " << options.seed << ". Per level: the quotation "
+           "as the player reads it, its difficulty score, the letters that start hidden and the "
+           "list word that decides each (the one with the fewest fits), and the checksum to put "
+           "in the hand list to leave it out.\n";
+    for (std::size_t p = 0; p < set.packs.size(); ++p) {
+        out << "\n## " << options.packNames[p] << "\n\n"
+            << "| # | quotation | author | topic | score | hidden | decided by | checksum |\n"
+            << "|---|---|---|---|---|---|---|---|\n";
+        for (std::size_t n = 0; n < set.packs[p].size(); ++n) {
+            const Level& l = set.packs[p][n];
+            const LetterMask hidden = LettersOf(l.quote.content) & ~l.shown;
+            std::string decided;
+            for (int k = 0; k < 26; ++k) {
+                if ((hidden >> k) & 1u) {
+                    const std::string& by = l.verdict.decidedBy[static_cast<std::size_t>(k)];
+                    decided += std::string(decided.empty() ? "" : ", ") +
+                               static_cast<char>('a' + k) + " " + (by.empty() ? "?" : by);
+                }
+            }
+            char score[32];
+            std::snprintf(score, sizeof score, "%.2f", l.score);
+            out << "| " << n << " | " << l.quote.content << " | " << l.quote.author << " | "
+                << l.quote.topic << " | " << score << " | " << LettersText(hidden) << " | "
+                << decided << " | " << Hex64(QuoteKeySum(l.quote.content)) << " |\n";
+        }
+    }
     return out.str();
 }
 
@@ -380,7 +582,8 @@ namespace {
 
 // The fault of one level file, or nullopt when it is sound.
 std::optional<std::string> CheckLevel(const std::string& text, const WordList& words,
-                                      const PackOptions& options, CGPuzzle& puzzle) {
+                                      const PackOptions& options, CGPuzzle& puzzle,
+                                      double& score) {
     if (!std::all_of(text.begin(), text.end(),
                      [](char c) { return c == '\n' || (c >= 32 && c < 127); })) {
         return std::string("not plain printable ASCII");
@@ -453,6 +656,14 @@ std::optional<std::string> CheckLevel(const std::string& text, const WordList& w
     if (r.verdict == Verdict::Ambiguous) {
         return std::string("more than one dictionary solution");
     }
+    if (LetterMask guess = LettersOf(content) & ~shown & ~r.decidable; guess != 0) {
+        std::string letters;
+        for (int k = 0; k < 26; ++k) {
+            letters += ((guess >> k) & 1u) ? std::string(1, static_cast<char>('a' + k)) : "";
+        }
+        return "hidden letters no list word decides: " + letters;
+    }
+    score = DifficultyScore(content, shown, words);
     return std::nullopt;
 }
 
@@ -473,6 +684,7 @@ ValidationReport ValidatePacks(const fs::path& cgDir, const WordList& words,
         }
     }
     std::vector<std::optional<std::string>> faults(paths.size());
+    std::vector<double> scores(paths.size(), -1.0);
     ParallelFor(paths.size(), options.threads, [&](std::size_t k) {
         if (!texts[k]) {
             faults[k] = "missing or unreadable";
@@ -483,8 +695,38 @@ ValidationReport ValidatePacks(const fs::path& cgDir, const WordList& words,
         CGPuzzle puzzle;
         puzzle.random = &random;
         puzzle.cipherAlphabet = puzzle.MakeCipherAlphabet(puzzle.alphabet);
-        faults[k] = CheckLevel(*texts[k], words, options, puzzle);
+        faults[k] = CheckLevel(*texts[k], words, options, puzzle, scores[k]);
     });
+    // Inside a pack the length climbs: the median of the last levels is not below the first.
+    const auto perPack = static_cast<std::size_t>(options.levelsPerPack);
+    const auto window = static_cast<std::size_t>(std::max(0, options.lengthWindow));
+    for (std::size_t p = 0; window > 0 && 2 * window <= perPack && p < options.packNames.size();
+         ++p) {
+        auto lengthOf = [&](std::size_t k) {
+            std::optional<LevelInfo> info = texts[k] ? ParseLevelText(*texts[k]) : std::nullopt;
+            return info ? static_cast<int>(info->content.size()) : 0;
+        };
+        std::vector<int> first, last;
+        for (std::size_t n = 0; n < window; ++n) {
+            first.push_back(lengthOf(p * perPack + n));
+            last.push_back(lengthOf(p * perPack + perPack - window + n));
+        }
+        if (Median(last) < Median(first)) {
+            fault(options.packNames[p], "median length of the last " + std::to_string(window) +
+                                            " levels is below the first " +
+                                            std::to_string(window) + "'s");
+        }
+    }
+    // Inside a pack the difficulty never falls (a small margin for the printed rounding).
+    for (std::size_t k = 1; k < paths.size(); ++k) {
+        const bool samePack = k % static_cast<std::size_t>(options.levelsPerPack) != 0;
+        if (samePack && !faults[k] && scores[k - 1] >= 0.0 && scores[k] + 1e-9 < scores[k - 1]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "score %.2f falls below the level before (%.2f)",
+                          scores[k], scores[k - 1]);
+            faults[k] = text;
+        }
+    }
     std::map<std::string, std::string> sums;  // path -> checksum of the file read
     std::uint64_t setSum = kFnvOffset;
     for (std::size_t k = 0; k < paths.size(); ++k) {

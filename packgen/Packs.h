@@ -2,6 +2,7 @@
 // letters start shown, writing the files and a manifest, and validating what was written.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,12 +12,24 @@
 #include "packgen/Corpus.h"
 #include "packgen/Layout.h"
 #include "packgen/Solver.h"
+#include "progress/PackList.h"
 
 namespace qm::packgen {
 
+static_assert(std::all_of(kPacks.begin(), kPacks.end(),
+                          [](const PackInfo& p) { return p.levels == kPacks.front().levels; }),
+              "the pack builder writes the same number of levels into every pack");
+
 struct PackOptions {
-    std::vector<std::string> packNames = {"MAVREN", "EASY", "MEDIUM", "HARD", "EXPERT"};
-    int levelsPerPack = 324;  // Common.maxLevels
+    // The game's own pack list; every pack has the same number of levels.
+    std::vector<std::string> packNames = [] {
+        std::vector<std::string> names;
+        for (const PackInfo& p : kPacks) {
+            names.emplace_back(p.name);
+        }
+        return names;
+    }();
+    int levelsPerPack = kPacks.front().levels;
     std::uint64_t seed = 1;
     int threads = 0;  // 0: one per core; the output does not depend on it
     // Eight solutions tell the reveal rule which letter is most in doubt; two would decide.
@@ -34,6 +47,19 @@ struct PackOptions {
     // unique can be kept.
     double gradeSurplus = 2.0;
     int maxPreferredWord = 14;  // longest word that still fits the board's first width
+    // Two quotations are near-repeats when they share at least two word triples and the shared
+    // triples are at least this share of the shorter one's: "Talking about music is like..." and
+    // "Writing about music is like..." share 5 of 6. Set by reading the pairs the corpus gives:
+    // at 0.35 they are retellings and versions of one joke; below 0.3 stock phrases ("one of
+    // the", "there is no") start to pair unrelated short quotations.
+    double nearRepeatShare = 0.35;
+    // Inside a pack the median length of the last this many levels is not below the first's
+    // (checked when a pack holds two such windows).
+    int lengthWindow = 30;
+    // No topic names more than this share of all levels.
+    double maxTopicShare = 0.10;
+    // The second opinion's budget: rare readings are reported, not refused, so a small one does.
+    SolverLimits secondOpinion{2, 500};
 };
 
 // What makes a quotation easy or hard, before and after the letters to show are chosen.
@@ -48,6 +74,13 @@ struct Measures {
 
 Measures Measure(const std::string& content);
 
+// How hard a level is for a person, from what the player sees: see the definition in Packs.cpp.
+double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words);
+
+// Word triples shared by two quotations, over the shorter one's count (0 when either has none
+// or they share fewer than two).
+double TripleOverlap(const std::string& a, const std::string& b);
+
 // Share of the quotation's words (letters only, up to an apostrophe) that the list holds.
 double KnownWordShare(const std::string& content, const WordList& words);
 
@@ -56,6 +89,9 @@ struct Level {
     Measures measures;
     LetterMask shown = 0;
     int reveals = 0;       // letters shown beyond the pack's share to make the solution unique
+    int undecidedShown = 0;  // letters shown because no list word holds them
+    bool commonAlternative = false;  // the second opinion read it with other common words
+    std::string rareReading;  // words of another reading by the large list, when there is one
     long solverNodes = 0;  // over every solve of this level
     SolveResult verdict;   // of the final shown set
     double score = 0.0;
@@ -68,7 +104,10 @@ struct SelectionStats {
     int unknownWords = 0;
     int noFit = 0;
     int duplicates = 0;
+    int nearRepeats = 0;
     int usable = 0;
+    int commonAlternatives = 0;  // graded levels the second opinion refused
+    int topicCapped = 0;         // passed over so that no topic names too many levels
     int preferred = 0;  // fit at widths up to 18 with every word within the first width
     int graded = 0;
     int chosen = 0;
@@ -88,15 +127,27 @@ struct BuildResult {
 // Letters to show for a quotation in a pack: the pack's share of its distinct letters, chosen
 // by a generator seeded from the seed and the quotation, then the reveal rule: while the solver
 // finds two solutions, show the hidden letter with the most values among them (then the most
-// frequent, then the first in the alphabet).
+// frequent, then the first in the alphabet); then every hidden letter no list word holds. With
+// a large list, the second opinion: the quotation's words of the large list, read with the
+// small list's words, must have no other reading (else `commonAlternative`).
 Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
-                 const WordList& words, const PackOptions& options);
+                 const WordList& words, const PackOptions& options,
+                 const WordList* large = nullptr);
+
+// Another reading by the large list alone ("ob", "mho"), for the manifest: the words that
+// differ from the quotation's, space-separated, or empty.
+std::string RareReading(const std::string& content, LetterMask shown, const WordList& large,
+                        const PackOptions& options);
 
 // The hidden letter the reveal rule shows next, or -1 when none differs.
 int MostAmbiguousLetter(const std::string& content, LetterMask shown, const SolveResult& result);
 
 BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
-                       const PackOptions& options);
+                       const PackOptions& options, const WordList* large = nullptr);
+
+// The review sheet: one Markdown table per pack (index, quotation, author, topic, score, hidden
+// letters and the word that decides each, the checksum for the hand list).
+std::string MakeReport(const PackSet& set, const PackOptions& options);
 
 // The manifest: one line per level with its measures and file checksum, and the set's checksum.
 std::string MakeManifest(const PackSet& set, const PackOptions& options);
@@ -108,9 +159,10 @@ struct ValidationReport {
 };
 
 // Reads every level file back with the game's own reader and grid builder and checks that it
-// spells its quotation, shows whole letters, fits the reference screen and is not ambiguous
-// for the solver; checks the manifest's checksums when there is one. `cgDir` holds the pack
-// folders.
+// spells its quotation, shows whole letters, fits the reference screen, is not ambiguous for
+// the solver (contractions and possessives included), leaves hidden only letters some list word
+// decides, and scores no lower than the level before it; checks the manifest's checksums when
+// there is one. `cgDir` holds the pack folders.
 ValidationReport ValidatePacks(const std::filesystem::path& cgDir, const WordList& words,
                                const PackOptions& options);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace qm::packgen {
@@ -18,6 +19,22 @@ bool IsLetter(char c) {
 }
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::vector<std::string_view> SplitWords(std::string_view content) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = content.size();
+        }
+        if (end > start) {
+            out.push_back(content.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 struct Slot {
@@ -150,9 +167,29 @@ class Search {
         if (++result_.solutions >= limits_.solutionCap) {
             complete_ = false;
         }
+        bool itself = true;
         for (int s = 0; s < 26; ++s) {
-            if (assign_[static_cast<std::size_t>(s)] >= 0) {
-                seen_[static_cast<std::size_t>(s)].insert(assign_[static_cast<std::size_t>(s)]);
+            const int a = assign_[static_cast<std::size_t>(s)];
+            if (a >= 0) {
+                seen_[static_cast<std::size_t>(s)].insert(a);
+                itself = itself && a == s;
+            }
+        }
+        if (itself) {
+            return;
+        }
+        if (result_.alternatives++ == 0) {
+            for (const Slot& slot : slots_) {
+                std::string read = slot.word;
+                for (std::size_t p = 0; p < read.size(); ++p) {
+                    if (slot.symbol[p] >= 0) {
+                        read[p] = static_cast<char>(
+                            'a' + assign_[static_cast<std::size_t>(slot.symbol[p])]);
+                    }
+                }
+                if (read != slot.word) {
+                    result_.alternativeWords.push_back(read);
+                }
             }
         }
     }
@@ -174,6 +211,10 @@ std::string PatternKey(std::string_view lowerWord) {
     first.fill(-1);
     int next = 0;
     for (char ch : lowerWord) {
+        if (ch == '\'') {
+            key += ch;
+            continue;
+        }
         auto c = static_cast<unsigned char>(ch) & 0x7Fu;
         if (first[c] < 0) {
             first[c] = next++;
@@ -183,12 +224,33 @@ std::string PatternKey(std::string_view lowerWord) {
     return key;
 }
 
-void WordList::Add(const std::string& word) {
-    if (word.empty() || !std::all_of(word.begin(), word.end(), IsLower)) {
+bool IsListForm(std::string_view word) {
+    if (word.empty() || !IsLower(word.front()) || word.back() == '\'') {
+        return false;
+    }
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (!IsLower(word[k]) && !(word[k] == '\'' && word[k - 1] != '\'')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WordList::Add(const std::string& entry) {
+    std::string word = entry;
+    if (word.size() > 1 && word.starts_with("I'")) {
+        word[0] = 'i';  // "I'm", "I'll": the pronoun is the one capital a contraction keeps
+    } else if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z') {
+        names_.insert(word);
+        return;
+    }
+    if (!IsListForm(word)) {
         return;
     }
     if (words_.insert(word).second) {
-        byPattern_[PatternKey(word)].push_back(word);
+        Bucket& bucket = byPattern_[PatternKey(word)];
+        bucket.words.push_back(word);
+        bucket.letters.push_back(LettersOf(word));
     }
 }
 
@@ -197,11 +259,26 @@ std::optional<WordList> WordList::Load(const std::filesystem::path& file) {
     if (!in.is_open()) {
         return std::nullopt;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
     WordList list;
+    // One reservation up front instead of a rehash every time the sets double.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    list.words_.reserve(lines);
+    list.byPattern_.reserve(lines / 4);
+    std::size_t start = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        line.assign(text, start, end - start);
         std::erase(line, '\r');
         list.Add(line);
+        start = end + 1;
     }
     return list;
 }
@@ -218,21 +295,28 @@ bool WordList::Contains(std::string_view lowerWord) const {
     return words_.count(std::string(lowerWord)) > 0;
 }
 
-const std::vector<std::string>* WordList::SamePattern(std::string_view lowerWord) const {
+bool WordList::ContainsName(std::string_view name) const {
+    return names_.count(std::string(name)) > 0;
+}
+
+const WordList::Bucket* WordList::SamePatternBucket(std::string_view lowerWord) const {
     auto it = byPattern_.find(PatternKey(lowerWord));
     return it == byPattern_.end() ? nullptr : &it->second;
 }
 
+const std::vector<std::string>* WordList::SamePattern(std::string_view lowerWord) const {
+    const Bucket* bucket = SamePatternBucket(lowerWord);
+    return bucket == nullptr ? nullptr : &bucket->words;
+}
+
 std::vector<std::string> ConstrainedWords(const std::string& content, const WordList& words) {
     std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= content.size()) {
-        std::size_t end = content.find(' ', start);
-        if (end == std::string::npos) {
-            end = content.size();
+    auto add = [&](const std::string& part) {
+        if (std::find(out.begin(), out.end(), part) == out.end()) {
+            out.push_back(part);
         }
-        std::string_view token(content.data() + start, end - start);
-        start = end + 1;
+    };
+    for (std::string_view token : SplitWords(content)) {
         while (!token.empty() && !IsLetter(token.front())) {
             token.remove_prefix(1);
         }
@@ -243,9 +327,6 @@ std::vector<std::string> ConstrainedWords(const std::string& content, const Word
         for (char c : token) {
             piece += Lower(c);
         }
-        if (piece.size() > 2 && piece.ends_with("'s")) {
-            piece.resize(piece.size() - 2);
-        }
         std::size_t from = 0;
         while (from <= piece.size()) {
             std::size_t dash = piece.find('-', from);
@@ -254,13 +335,15 @@ std::vector<std::string> ConstrainedWords(const std::string& content, const Word
             }
             std::string part = piece.substr(from, dash - from);
             from = dash + 1;
-            if (!part.empty() && std::all_of(part.begin(), part.end(), IsLower) &&
-                words.Contains(part) && std::find(out.begin(), out.end(), part) == out.end()) {
-                out.push_back(part);
+            if (!IsListForm(part)) {
+                continue;
             }
-        }
-        if (end == content.size()) {
-            break;
+            if (words.Contains(part)) {
+                add(part);
+            } else if (part.size() > 2 && part.ends_with("'s") &&
+                       words.Contains(part.substr(0, part.size() - 2))) {
+                add(part.substr(0, part.size() - 2));
+            }
         }
     }
     return out;
@@ -288,15 +371,22 @@ const char* VerdictName(Verdict verdict) {
     return "?";
 }
 
-SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const WordList& words,
-                            const SolverLimits& limits) {
+SolveResult SolveAgainst(const std::string& content, LetterMask shown, const WordList& slotWords,
+                         const WordList& candidates, const SolverLimits& limits) {
     SolveResult result;
     std::vector<Slot> slots;
-    for (const std::string& word : ConstrainedWords(content, words)) {
+    std::array<std::size_t, 26> fewest{};
+    fewest.fill(~std::size_t{0});
+    static const std::vector<std::string> kNone;
+    for (const std::string& word : ConstrainedWords(content, slotWords)) {
         Slot slot;
         slot.word = word;
         bool anyHidden = false;
         for (char c : word) {
+            if (c == '\'') {
+                slot.symbol.push_back(-1);  // a mark, shown like a shown letter
+                continue;
+            }
             int k = c - 'a';
             bool isShown = (shown >> k) & 1u;
             slot.symbol.push_back(isShown ? -1 : k);
@@ -308,22 +398,46 @@ SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const 
         if (!anyHidden) {
             continue;
         }
-        slot.bucket = words.SamePattern(word);
-        for (std::uint32_t c = 0; c < slot.bucket->size(); ++c) {
-            const std::string& cand = (*slot.bucket)[c];
+        const WordList::Bucket* bucket = candidates.SamePatternBucket(word);
+        slot.bucket = bucket == nullptr ? &kNone : &bucket->words;
+        // With the same pattern, a candidate fits when it holds the word's shown letters at
+        // their places and no other shown letter: its shown letters are then the word's.
+        const LetterMask wordShown = LettersOf(word) & shown;
+        for (std::uint32_t c = 0; bucket != nullptr && c < bucket->words.size(); ++c) {
+            if ((bucket->letters[c] & shown) != wordShown) {
+                continue;
+            }
+            const std::string& cand = bucket->words[c];
             bool ok = true;
             for (std::size_t p = 0; p < word.size() && ok; ++p) {
-                bool candShown = (shown >> (cand[p] - 'a')) & 1u;
-                ok = slot.symbol[p] < 0 ? cand[p] == word[p] : !candShown;
+                ok = slot.symbol[p] >= 0 || cand[p] == word[p];
             }
             if (ok) {
                 slot.initial.push_back(c);
+            }
+        }
+        for (int s : slot.symbol) {
+            if (s < 0) {
+                continue;
+            }
+            auto& best = fewest[static_cast<std::size_t>(s)];
+            std::string& by = result.decidedBy[static_cast<std::size_t>(s)];
+            // Fewest fits first; on a tie the longer word, then the first in the quotation.
+            if (slot.initial.size() < best ||
+                (slot.initial.size() == best && word.size() > by.size())) {
+                best = slot.initial.size();
+                by = word;
             }
         }
         slots.push_back(std::move(slot));
     }
     Search(slots, limits, result).Run();
     return result;
+}
+
+SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const WordList& words,
+                            const SolverLimits& limits) {
+    return SolveAgainst(content, shown, words, words, limits);
 }
 
 }  // namespace qm::packgen

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "packgen/Packs.h"
 
@@ -18,8 +22,8 @@ namespace {
 constexpr int kSkipped = 77;  // ctest's skip code: nothing to validate yet
 
 int Usage() {
-    std::cerr << "usage: qm-packgen --corpus DIR --dict FILE --out DATA_ROOT [--seed N] "
-                 "[--threads N] [--levels N]\n"
+    std::cerr << "usage: qm-packgen --corpus DIR --dict FILE --out DATA_ROOT [--large-dict FILE] "
+                 "[--left-out FILE] [--report FILE] [--seed N] [--threads N] [--levels N]\n"
                  "       qm-packgen --validate DIR --dict FILE [--levels N] [--skip-missing]\n";
     return 2;
 }
@@ -31,50 +35,73 @@ fs::path PacksFolder(const fs::path& dir) {
 }
 
 void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptions& options) {
-    std::printf("corpus: %d files read, %d left out, %d unreadable; %d entries\n", corpus.filesRead,
-                corpus.filesLeftOut, corpus.filesUnreadable, corpus.entries);
+    std::printf(
+        "corpus: %d files read, %d left out, %d unreadable; %d entries, %d split into %d "
+        "quotations; %d repairs; %d given a topic by keyword\n",
+        corpus.filesRead, corpus.filesLeftOut, corpus.filesUnreadable, corpus.entries,
+        corpus.splitEntries, corpus.quotations, corpus.repairs, corpus.keywordTopics);
     for (int v = 0; v < kEntryVerdictCount; ++v) {
         std::printf("  %-22s %d\n", VerdictName(static_cast<EntryVerdict>(v)), corpus.byVerdict[v]);
     }
     const SelectionStats& s = set.stats;
     std::printf(
         "selection: %d quotations, %d too short or too few letters, %d with too many "
-        "unknown words, %d fit no width, %d repeated; %d usable, %d preferred (width <= "
-        "18, words <= 14), %d graded, %d chosen\n",
-        s.candidates, s.tooShort, s.unknownWords, s.noFit, s.duplicates, s.usable, s.preferred,
-        s.graded, s.chosen);
-    std::printf("%-7s %9s %9s %9s %9s %9s %9s %10s %9s\n", "pack", "length", "distinct", "shown",
-                "reveals", "width", "undecided", "nodes/avg", "nodes/max");
+        "unknown words, %d fit no width, %d repeated, %d near-repeats; %d usable, %d preferred "
+        "(width <= 18, words <= 14), %d graded, %d refused by the second opinion, %d passed "
+        "over for their topic's share, %d chosen\n",
+        s.candidates, s.tooShort, s.unknownWords, s.noFit, s.duplicates, s.nearRepeats, s.usable,
+        s.preferred, s.graded, s.commonAlternatives, s.topicCapped, s.chosen);
+    std::printf("%-7s %9s %9s %9s %7s %11s %8s %8s %9s %9s %6s\n", "pack", "length", "distinct",
+                "hidden", "shown%", "score", "reveals", "guessed", "by-list", "large-alt",
+                "nodes");
+    std::map<std::string, int> topics;
     for (std::size_t p = 0; p < set.packs.size(); ++p) {
-        int lenMin = 1 << 30, lenMax = 0, dMin = 99, dMax = 0, shMin = 99, shMax = 0;
-        int wMin = 99, wMax = 0, reveals = 0, undecided = 0;
-        long nodes = 0, nodesMax = 0;
+        int lenMin = 1 << 30, lenMax = 0, dMin = 99, dMax = 0, hMin = 99, hMax = 0;
+        int reveals = 0, guessed = 0, byList = 0, rare = 0;
+        double scoreMin = 1e9, scoreMax = -1e9, shownShare = 0;
+        long nodes = 0;
         for (const Level& l : set.packs[p]) {
             lenMin = std::min(lenMin, l.measures.length);
             lenMax = std::max(lenMax, l.measures.length);
             dMin = std::min(dMin, l.measures.distinct);
             dMax = std::max(dMax, l.measures.distinct);
-            int shown = __builtin_popcount(l.shown);
-            shMin = std::min(shMin, shown);
-            shMax = std::max(shMax, shown);
-            wMin = std::min(wMin, l.measures.fit.width);
-            wMax = std::max(wMax, l.measures.fit.width);
+            const int hidden = l.measures.distinct - __builtin_popcount(l.shown);
+            hMin = std::min(hMin, hidden);
+            hMax = std::max(hMax, hidden);
+            shownShare += static_cast<double>(__builtin_popcount(l.shown)) / l.measures.distinct;
+            scoreMin = std::min(scoreMin, l.score);
+            scoreMax = std::max(scoreMax, l.score);
             reveals += l.reveals;
-            undecided += l.verdict.verdict == Verdict::Undecided ? 1 : 0;
+            guessed += l.undecidedShown;
+            byList += l.undecidedShown == 0 ? 1 : 0;
+            rare += l.rareReading.empty() ? 0 : 1;
             nodes += l.solverNodes;
-            nodesMax = std::max(nodesMax, l.solverNodes);
+            ++topics[l.quote.topic];
         }
         const auto n = static_cast<long>(std::max<std::size_t>(1, set.packs[p].size()));
-        std::printf("%-7s %4d-%-4d %4d-%-4d %4d-%-4d %9d %4d-%-4d %9d %10ld %9ld\n",
-                    options.packNames[p].c_str(), lenMin, lenMax, dMin, dMax, shMin, shMax, reveals,
-                    wMin, wMax, undecided, nodes / n, nodesMax);
+        char score[32];
+        std::snprintf(score, sizeof score, "%.1f-%.1f", scoreMin, scoreMax);
+        std::printf("%-7s %4d-%-4d %4d-%-4d %4d-%-4d %6.0f%% %11s %8d %8d %9d %9d %6ld\n",
+                    options.packNames[p].c_str(), lenMin, lenMax, dMin, dMax, hMin, hMax,
+                    100.0 * shownShare / static_cast<double>(n), score, reveals, guessed, byList,
+                    rare, nodes / n);
     }
+    std::vector<std::pair<int, std::string>> largest;
+    for (const auto& [topic, count] : topics) {
+        largest.emplace_back(-count, topic);
+    }
+    std::sort(largest.begin(), largest.end());
+    std::printf("topics: %zu;", largest.size());
+    for (std::size_t k = 0; k < std::min<std::size_t>(6, largest.size()); ++k) {
+        std::printf(" %s %d;", largest[k].second.c_str(), -largest[k].first);
+    }
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string corpus, dict, out, validate;
+    std::string corpus, dict, large, handList, out, validate, reportFile;
     bool skipMissing = false;
     PackOptions options;
     for (int k = 1; k < argc; ++k) {
@@ -84,6 +111,12 @@ int main(int argc, char** argv) {
             corpus = value();
         } else if (arg == "--dict") {
             dict = value();
+        } else if (arg == "--large-dict") {
+            large = value();
+        } else if (arg == "--left-out") {
+            handList = value();
+        } else if (arg == "--report") {
+            reportFile = value();
         } else if (arg == "--out") {
             out = value();
         } else if (arg == "--validate") {
@@ -104,7 +137,16 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const auto started = std::chrono::steady_clock::now();
+    // The larger list loads beside the solver's: it is the longer read of the two.
+    std::optional<WordList> largeWords;
+    std::thread largeLoader;
+    if (!large.empty() && validate.empty()) {
+        largeLoader = std::thread([&]() { largeWords = WordList::Load(large); });
+    }
     std::optional<WordList> words = WordList::Load(dict);
+    if (largeLoader.joinable()) {
+        largeLoader.join();
+    }
     if (!words || words->Size() == 0) {
         std::cerr << "qm-packgen: cannot read the word list " << dict << "\n";
         return 1;
@@ -127,9 +169,32 @@ int main(int argc, char** argv) {
         return report.Ok() ? 0 : 1;
     }
 
+    if (!large.empty()) {
+        if (!largeWords || largeWords->Size() == 0) {
+            std::cerr << "qm-packgen: cannot read the word list " << large << "\n";
+            return 1;
+        }
+    }
+    HandList leftOut;
+    if (!handList.empty()) {
+        std::ifstream in(handList, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        std::optional<HandList> parsed = in.is_open() ? ParseHandList(text.str(), &error)
+                                                      : std::nullopt;
+        if (!parsed) {
+            std::cerr << "qm-packgen: cannot read the hand list " << handList
+                      << (error.empty() ? "" : ": " + error) << "\n";
+            return 1;
+        }
+        leftOut = std::move(*parsed);
+    }
     CorpusStats stats;
-    std::vector<Quote> quotes = ReadCorpus(corpus, stats);
-    BuildResult built = BuildPacks(quotes, *words, options);
+    CorpusContext context{&*words, largeWords ? &*largeWords : nullptr, &leftOut,
+                          options.threads};
+    std::vector<Quote> quotes = ReadCorpus(corpus, stats, context);
+    BuildResult built = BuildPacks(quotes, *words, options, largeWords ? &*largeWords : nullptr);
     if (!built.set) {
         std::cerr << "qm-packgen: " << built.error << " (corpus " << corpus << ": " << stats.entries
                   << " entries, " << quotes.size() << " kept)\n";
@@ -143,6 +208,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrintSummary(stats, *built.set, options);
+    if (!reportFile.empty()) {
+        std::ofstream sheet(reportFile, std::ios::binary);
+        sheet << MakeReport(*built.set, options);
+        sheet.close();
+        if (!sheet) {
+            std::cerr << "qm-packgen: cannot write the review sheet " << reportFile << "\n";
+            return 1;
+        }
+        std::printf("review sheet: %s\n", reportFile.c_str());
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("wrote %zu packs of %d levels to %s (validated) in %.2f s\n",

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Addresses.h"
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
 
@@ -23,37 +24,8 @@ void Common::TouchSound() {
     }
 }
 
-namespace {
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 bool IsRateAddress(std::string_view url) {
-    // The address is a setting: only web pages and the store's own scheme may be opened, and
-    // nothing that could smuggle a second line or a control character to the opener.
-    for (char c : url) {
-        auto u = static_cast<unsigned char>(c);
-        if (u <= 32 || u == 127) {
-            return false;
-        }
-    }
-    for (std::string_view scheme : {"https://", "http://", "market:"}) {
-        if (StartsWithNoCase(url, scheme) && url.size() > scheme.size()) {
-            return true;
-        }
-    }
-    return false;
+    return IsOpenableAddress(url);
 }
 
 void Common::Rate() {

@@ -1,8 +1,11 @@
 // The artwork drawn by code: tiles, option buttons, bars, panels, icons and the splash.
 #include "screens/Art.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,8 @@
 namespace qm::art {
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Each image is built once and shared; the runtime only reads them.
 ImageRef Make(std::string name, float w, float h, const std::function<void(ImageAsset&)>& draw) {
@@ -26,11 +31,67 @@ Color32 WithAlpha(Color32 c, std::uint8_t a) {
     return c;
 }
 
+// Points on a circular arc from angle a0 to a1 (radians, y down, 0 pointing right).
+std::vector<Vec2> ArcPoints(Vec2 c, float r, float a0, float a1, int n) {
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(n);
+        pts.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    }
+    return pts;
+}
+
+// A ring as a closed stroke. Strokes are drawn opaque: a translucent stroke darkens where its
+// round joints overlap on the desktop.
+void Ring(ImageAsset& a, Vec2 c, float r, float width, Color32 col) {
+    std::vector<Vec2> pts = ArcPoints(c, r, 0, 2 * kPi, 48);
+    pts.pop_back();
+    a.Polyline(std::move(pts), width, col, true);
+}
+
+// Places a drawing made in its own upright frame: scaled, turned by angle (radians) and moved
+// so that the frame's origin lands on at.
+struct Frame {
+    Vec2 at;
+    float angle = 0;
+    float scale = 1;
+    Vec2 operator()(Vec2 p) const {
+        float c = std::cos(angle);
+        float s = std::sin(angle);
+        return {at.x + (p.x * c - p.y * s) * scale, at.y + (p.x * s + p.y * c) * scale};
+    }
+    std::vector<Vec2> operator()(std::initializer_list<Vec2> pts) const {
+        std::vector<Vec2> out;
+        for (Vec2 p : pts) {
+            out.push_back((*this)(p));
+        }
+        return out;
+    }
+};
+
+// A capsule (a thick stroke with round ends) with an outline: the outline is a wider stroke in
+// the outline colour under the fill.
+struct Capsule {
+    std::vector<Vec2> pts;
+    float width;
+};
+
+void Outlined(ImageAsset& a, const std::vector<Capsule>& parts, float outline, Color32 line,
+              Color32 fill) {
+    for (const Capsule& p : parts) {
+        a.Polyline(p.pts, p.width + 2 * outline, line);
+    }
+    for (const Capsule& p : parts) {
+        a.Polyline(p.pts, p.width, fill);
+    }
+}
+
 }  // namespace
 
 ImageRef TileShown() {
     static ImageRef img = Make("tileShown", 100, 100, [](ImageAsset& a) {
-        a.FillRoundRect({4, 6, 92, 92}, 14, WithAlpha(kPaperDeep, 255));
+        a.FillRoundRect({4, 6, 92, 92}, 14, kPaperDeep);
         a.FillRoundRect({4, 2, 92, 92}, 14, kWhite);
     });
     return img;
@@ -39,17 +100,28 @@ ImageRef TileShown() {
 ImageRef TileBlank() {
     static ImageRef img = Make("tileBlank", 100, 100, [](ImageAsset& a) {
         a.FillRoundRect({4, 4, 92, 92}, 14, kBlankFill);
-        a.StrokeRoundRect({6, 6, 88, 88}, 12, 4, kBlankEdge);
-        a.Line({24, 80}, {76, 80}, 4, WithAlpha(kBlankEdge, 150));
+        a.StrokeRoundRect({6, 6, 88, 88}, 12, 3, kBlankEdge);
+        a.Line({28, 80}, {72, 80}, 4, kBlankEdge);
     });
     return img;
 }
 
 ImageRef TileFocus() {
     static ImageRef img = Make("tileFocus", 100, 100, [](ImageAsset& a) {
-        a.FillRoundRect({4, 4, 92, 92}, 14, kFocus);
-        a.StrokeRoundRect({6, 6, 88, 88}, 12, 5, kFocusEdge);
-        a.Line({24, 80}, {76, 80}, 4, kFocusEdge);
+        // Fills the whole cell and sits on a shadow: the selection looks lifted off the page.
+        a.FillRoundRect({1, 5, 98, 95}, 16, kShade);
+        a.FillRoundRect({1, 1, 98, 95}, 16, kFocusEdge);
+        // No slot line: a selected tile may hold a filled letter, and the thick dark edge
+        // already sets it apart from an idle blank.
+        a.FillRoundRect({8, 8, 84, 81}, 10, kFocus);
+    });
+    return img;
+}
+
+ImageRef TileFilled() {
+    static ImageRef img = Make("tileFilled", 100, 100, [](ImageAsset& a) {
+        a.FillRoundRect({4, 4, 92, 92}, 14, kFillFace);
+        a.StrokeRoundRect({6, 6, 88, 88}, 12, 4, kFillInk);
     });
     return img;
 }
@@ -63,28 +135,35 @@ ImageRef CipherPlate() {
 
 ImageRef OptionIdle() {
     static ImageRef img = Make("optionIdle", 68, 78, [](ImageAsset& a) {
-        a.FillRoundRect({2, 2, 64, 74}, 12, kInkSoft);
-        a.StrokeRoundRect({4, 4, 60, 70}, 10, 2, WithAlpha(kPaper, 60));
+        // A faint flat slot a shade under the page: there is nothing to press yet.
+        a.FillRoundRect({4, 6, 60, 66}, 12, WithAlpha(kPaperDeep, 110));
+        a.StrokeRoundRect({5, 7, 58, 64}, 11, 2, WithAlpha(kPaperDeep, 255));
     });
     return img;
 }
 
 ImageRef OptionOffer() {
     static ImageRef img = Make("optionOffer", 68, 78, [](ImageAsset& a) {
-        a.FillRoundRect({2, 6, 64, 70}, 12, WithAlpha(kInk, 255));
-        a.FillRoundRect({2, 2, 64, 70}, 12, kWhite);
-        a.StrokeRoundRect({4, 4, 60, 66}, 10, 3, kAccent);
+        a.FillRoundRect({2, 8, 64, 68}, 12, kAccentDeep);
+        a.FillRoundRect({2, 2, 64, 68}, 12, kWhite);
+        a.StrokeRoundRect({4, 4, 60, 64}, 10, 3, kAccent);
     });
     return img;
 }
 
 ImageRef Backdrop() {
     static ImageRef img = Make("backdrop", 750, 1334, [](ImageAsset& a) {
+        // Plain paper: nothing crosses the board or the option bar. A hairline frame at the very
+        // edge only shows when the page is drawn at its own size inside the column.
         a.FillRoundRect({0, 0, 750, 1334}, 0, kPaper);
-        // Faint ruled lines, like a notebook page.
-        for (float y = 120; y < 1334; y += 96) {
-            a.Line({0, y}, {750, y}, 2, WithAlpha(kPaperDeep, 120));
-        }
+        a.StrokeRoundRect({1, 1, 748, 1332}, 0, 2, kPaperDeep);
+    });
+    return img;
+}
+
+ImageRef ColumnBackdrop() {
+    static ImageRef img = Make("columnBackdrop", 100, 100, [](ImageAsset& a) {
+        a.FillRoundRect({0, 0, 100, 100}, 0, kOutside);
     });
     return img;
 }
@@ -159,9 +238,11 @@ ImageRef IconMenu() {
 
 ImageRef IconCoin() {
     static ImageRef img = Make("iconCoin", 64, 64, [](ImageAsset& a) {
-        a.FillEllipse({6, 6, 52, 52}, kGold);
-        a.StrokeEllipse({12, 12, 40, 40}, 3, WithAlpha(kWhite, 180));
-        a.Text({6, 6, 52, 52}, "Q", 30, kInk);
+        // Fills its square, so the number beside it sits close.
+        a.FillEllipse({2, 2, 60, 60}, kGoldDeep);
+        a.FillEllipse({5, 5, 54, 54}, kGold);
+        Ring(a, {32, 32}, 21, 2.5f, kGoldDeep);
+        a.Text({2, 2, 60, 60}, "Q", 30, kInk);
     });
     return img;
 }
@@ -176,25 +257,33 @@ ImageRef IconClear() {
 
 ImageRef IconHint() {
     static ImageRef img = Make("iconHint", 64, 64, [](ImageAsset& a) {
-        a.StrokeEllipse({16, 6, 32, 32}, 5, kWhite);
-        a.Line({26, 44}, {38, 44}, 5, kWhite);
-        a.Line({27, 53}, {37, 53}, 5, kWhite);
+        // A light bulb: the glass, its neck and the screw base.
+        std::vector<Vec2> glass = ArcPoints({32, 24}, 15, kPi * 0.75f, kPi * 2.25f, 32);
+        glass.insert(glass.begin(), {26, 42});
+        glass.push_back({38, 42});
+        a.Polyline(std::move(glass), 5, kWhite);
+        a.Line({26, 47}, {38, 47}, 5, kWhite);
+        a.Line({28, 55}, {36, 55}, 5, kWhite);
     });
     return img;
 }
 
 ImageRef IconHelp() {
     static ImageRef img = Make("iconHelp", 64, 64, [](ImageAsset& a) {
-        a.StrokeEllipse({6, 6, 52, 52}, 5, kWhite);
-        a.Text({6, 6, 52, 52}, "?", 34, kWhite);
+        Ring(a, {32, 32}, 25, 5, kWhite);
+        a.Text({6, 6, 52, 52}, "?", 38, kWhite);
     });
     return img;
 }
 
 ImageRef IconBlanks() {
     static ImageRef img = Make("iconBlanks", 64, 64, [](ImageAsset& a) {
-        a.StrokeRoundRect({12, 10, 40, 44}, 8, 4, kWhite);
-        a.Line({20, 44}, {44, 44}, 4, kWhite);
+        // One of the board's empty blanks, asking for its letter: big enough to read at the
+        // top bar's size, where it is about 20 pixels tall on a phone.
+        a.FillRoundRect({6, 3, 52, 58}, 10, kBlankFill);
+        a.StrokeRoundRect({7, 4, 50, 56}, 9, 3, kBlankEdge);
+        a.Text({6, 0, 52, 52}, "?", 44, kFillInk);
+        a.Line({20, 50}, {44, 50}, 5, kFillInk);
     });
     return img;
 }
@@ -210,14 +299,56 @@ ImageRef IconPlus() {
 
 ImageRef HandGesture() {
     static ImageRef img = Make("handGesture", 300, 220, [](ImageAsset& a) {
-        // Two tiles, one highlighted, and a fingertip touching it with a ripple.
+        // Two blanks: an idle one and the selected one, touched by a pointing hand.
         a.FillRoundRect({30, 40, 100, 100}, 14, kBlankFill);
-        a.StrokeRoundRect({32, 42, 96, 96}, 12, 4, kBlankEdge);
-        a.FillRoundRect({160, 40, 100, 100}, 14, kFocus);
-        a.StrokeRoundRect({162, 42, 96, 96}, 12, 5, kFocusEdge);
-        a.StrokeEllipse({178, 58, 64, 64}, 3, WithAlpha(kAccent, 160));
-        a.FillEllipse({196, 76, 28, 28}, kAccent);
-        a.Polyline({{210, 104}, {214, 170}, {236, 210}}, 16, WithAlpha(kInkSoft, 220));
+        a.StrokeRoundRect({32, 42, 96, 96}, 12, 3, kBlankEdge);
+        a.Line({56, 118}, {104, 118}, 4, kBlankEdge);
+        a.FillRoundRect({158, 42, 104, 102}, 16, kShade);
+        a.FillRoundRect({158, 38, 104, 102}, 16, kFocusEdge);
+        a.FillRoundRect({165, 45, 90, 88}, 10, kFocus);
+        // The touch: two ripples around the fingertip.
+        const Vec2 tip{206, 82};
+        a.Polyline(ArcPoints(tip, 22, kPi * 0.95f, kPi * 1.75f, 16), 4, kAccent);
+        a.Polyline(ArcPoints(tip, 34, kPi * 1.0f, kPi * 1.7f, 16), 4, kAccent);
+
+        // The hand, drawn upright with the fingertip at the origin, then turned so the wrist
+        // comes from the lower right.
+        const Frame f{tip, -0.40f, 0.60f};
+        const float o = 4.5f;  // the silhouette's outline
+        const float d = 2.5f;  // inner detail lines, finer than the silhouette
+        const std::vector<Capsule> back = {{f({{0, 13}, {0, 84}}), 26},
+                                           {f({{14, 106}, {46, 108}}), 64},
+                                           {f({{16, 130}, {44, 134}}), 60},
+                                           {f({{18, 150}, {21, 172}}), 54}};
+        // The curled fingers, one knuckle after another, and the thumb folded across the front.
+        const std::vector<Capsule> curled = {{f({{27, 86}, {26, 106}}), 25},
+                                             {f({{50, 92}, {49, 112}}), 23},
+                                             {f({{70, 102}, {67, 118}}), 19}};
+        const Capsule thumb{f({{-22, 122}, {-6, 140}, {22, 146}}), 24};
+        // One bold outline round the whole hand, then the parts filled over it, each with a
+        // fine line where it lies over another.
+        for (const auto* group : {&back, &curled}) {
+            for (const Capsule& c : *group) {
+                a.Polyline(c.pts, c.width + 2 * o, kInk);
+            }
+        }
+        a.Polyline(thumb.pts, thumb.width + 2 * o, kInk);
+        for (const Capsule& c : back) {
+            a.Polyline(c.pts, c.width, kSkin);
+        }
+        for (const Capsule& c : curled) {
+            Outlined(a, {c}, d, kInk, kSkin);
+        }
+        // The index finger's base again on top, so the knuckles do not cut it.
+        a.Polyline(f({{0, 40}, {0, 100}}), 26, kSkin);
+        Outlined(a, {thumb}, d, kInk, kSkin);
+        // Knuckle creases and the nail.
+        a.Polyline(f({{-6, 52}, {6, 52}}), 3, kSkinShade);
+        a.Polyline(f({{-5, 60}, {5, 60}}), 3, kSkinShade);
+        Outlined(a, {{f({{0, 9}, {0, 18}}), 11}}, 2.5f, kSkinShade, kNail);
+        // A teal cuff at the wrist.
+        Outlined(a, {{f({{-12, 186}, {52, 190}}), 26}}, o, kInk, kAccent);
+        a.Polyline(f({{-10, 186}, {50, 190}}), 4, kAccentDeep);
     });
     return img;
 }
@@ -232,19 +363,65 @@ ImageRef GuidePicture() {
 
 ImageRef Splash() {
     static ImageRef img = Make("splash", 600, 600, [](ImageAsset& a) {
-        // A quill over a row of tiles.
         a.FillEllipse({60, 60, 480, 480}, kInk);
-        a.StrokeEllipse({80, 80, 440, 440}, 6, WithAlpha(kGold, 200));
-        a.Polyline({{420, 120}, {300, 240}, {220, 380}, {200, 440}}, 14, kPaper);
-        a.Polyline({{420, 120}, {340, 170}, {300, 240}}, 8, WithAlpha(kPaper, 180));
-        a.Polyline({{420, 120}, {380, 220}, {300, 240}}, 8, WithAlpha(kPaper, 180));
+        Ring(a, {300, 300}, 220, 6, kGoldDeep);
+        // A row of tiles with one blank, the word being written.
         const char* letters[] = {"Q", "U", "I", "L", "L"};
         for (int i = 0; i < 5; ++i) {
             float x = 125 + static_cast<float>(i) * 72;
             bool blank = i == 2;
-            a.FillRoundRect({x, 410, 62, 62}, 10, blank ? kFocus : kWhite);
-            a.Text({x, 410, 62, 62}, blank ? "" : letters[i], 40, kInk);
+            a.FillRoundRect({x, 416, 62, 62}, 10, blank ? kFocus : kWhite);
+            if (blank) {
+                a.Line({x + 14, 464}, {x + 48, 464}, 5, kFocusEdge);
+            }
+            a.Text({x, 416, 62, 62}, blank ? "" : letters[i], 40, kInk);
         }
+        // A quill whose nib writes into the blank. The shaft is a gentle curve from the nib up
+        // to the right; the vane is made of round strokes whose widths follow a feather's
+        // outline, wider on the outer side of the curve, with fine barbs.
+        const Vec2 nib{300, 404};
+        const Vec2 bend{332, 250};
+        const Vec2 top{414, 124};
+        auto at = [&](float t) {
+            float s = 1 - t;
+            return nib * (s * s) + bend * (2 * s * t) + top * (t * t);
+        };
+        auto normal = [&](float t) {
+            Vec2 d = (bend - nib) * (2 * (1 - t)) + (top - bend) * (2 * t);
+            float l = d.Length();
+            return Vec2{d.y / l, -d.x / l};  // to the right of the shaft, seen nib to tip
+        };
+        auto along = [&](float t, float off) { return at(t) + normal(t) * off; };
+        const float t0 = 0.30f;
+        auto width = [&](float t) {
+            float u = std::clamp((t - t0) / (1.0f - t0), 0.0f, 1.0f);
+            return 46.0f * std::pow(std::sin(kPi * std::pow(u, 0.75f)), 0.8f);
+        };
+        const int n = 28;
+        for (int side = 0; side < 2; ++side) {
+            float k = side == 0 ? 1.0f : -0.6f;  // the outer vane is the wider one
+            for (int i = 0; i < n; ++i) {
+                float ta = t0 + (1.0f - t0) * static_cast<float>(i) / n;
+                float tb = t0 + (1.0f - t0) * static_cast<float>(i + 1) / n;
+                float w = width((ta + tb) * 0.5f) * std::fabs(k);
+                float off = k > 0 ? w * 0.5f : -w * 0.5f;
+                a.Polyline({along(ta, off), along(tb, off)}, std::max(3.0f, w), kPaper);
+            }
+        }
+        // Barbs, sloping from the shaft toward the tip.
+        for (int i = 1; i < 16; ++i) {
+            float t = t0 + 0.03f + (0.93f - t0) * static_cast<float>(i) / 16.0f;
+            a.Line(along(t, 0), along(t + 0.05f, width(t + 0.05f) * 0.92f), 2, kPaperDeep);
+            a.Line(along(t, 0), along(t + 0.04f, -width(t + 0.04f) * 0.52f), 2, kPaperDeep);
+        }
+        // The shaft, and the bare quill below the vane down to a cut gold nib with its slit.
+        std::vector<Vec2> shaft;
+        for (int i = 0; i <= 20; ++i) {
+            shaft.push_back(at(0.07f + 0.90f * static_cast<float>(i) / 20.0f));
+        }
+        a.Polyline(std::move(shaft), 5, kWhite);
+        a.Polyline({at(0.015f), at(0.1f)}, 10, kGold);
+        a.Polyline({nib, at(0.06f)}, 3, kGoldDeep);
     });
     return img;
 }

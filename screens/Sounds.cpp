@@ -18,28 +18,46 @@ struct Partial {
     double gain;
 };
 
+// Every clip peaks at this level (-3 dBFS), so the three sit together and none clips.
+const double kPeak = std::pow(10.0, kPeakDbfs / 20.0);
+
+// A raised-cosine ramp from 0 at k = 0 to 1 at k = len: no step, no kink at either end.
+double Ramp(int k, int len) {
+    if (k >= len) {
+        return 1.0;
+    }
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(k) / len);
+}
+
 SoundRef Synth(std::string name, double seconds, double decayPerSecond,
                const std::vector<Partial>& partials) {
-    auto clip = std::make_shared<SoundClip>();
-    clip->name = std::move(name);
     const int n = static_cast<int>(seconds * SoundClip::kSampleRate);
-    clip->samples.resize(static_cast<std::size_t>(n));
+    // Short fades at both ends so the clip starts and stops at zero without a pop: 2 ms in
+    // (keeps the tick crisp), 5 ms out.
+    const int fadeIn = std::max(1, SoundClip::kSampleRate * 2 / 1000);
+    const int fadeOut = std::max(1, SoundClip::kSampleRate * 5 / 1000);
+    std::vector<double> wave(static_cast<std::size_t>(n));
     std::vector<double> phase(partials.size(), 0.0);
-    const double attack = 0.002;  // seconds; avoids a click at the start of the click
+    double peak = 0;
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / SoundClip::kSampleRate;
         double u = t / seconds;
-        double env = std::min(1.0, t / attack) * std::exp(-decayPerSecond * t);
-        // A short linear fade at the end so the clip stops at zero.
-        env *= std::min(1.0, (1.0 - u) * 20.0);
+        double env = std::exp(-decayPerSecond * t) * Ramp(i, fadeIn) * Ramp(n - 1 - i, fadeOut);
         double v = 0;
         for (std::size_t k = 0; k < partials.size(); ++k) {
             double hz = partials[k].startHz + (partials[k].endHz - partials[k].startHz) * u;
-            phase[k] += 2.0 * std::numbers::pi * hz / SoundClip::kSampleRate;
             v += partials[k].gain * std::sin(phase[k]);
+            phase[k] += 2.0 * std::numbers::pi * hz / SoundClip::kSampleRate;
         }
-        v = std::clamp(v * env, -1.0, 1.0);
-        clip->samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v * 32000.0);
+        wave[static_cast<std::size_t>(i)] = v * env;
+        peak = std::max(peak, std::fabs(v * env));
+    }
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = std::move(name);
+    clip->samples.resize(wave.size());
+    const double gain = peak > 0 ? kPeak * 32767.0 / peak : 0.0;
+    for (std::size_t i = 0; i < wave.size(); ++i) {
+        clip->samples[i] = static_cast<std::int16_t>(std::lround(wave[i] * gain));
     }
     return clip;
 }

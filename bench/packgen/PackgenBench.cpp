@@ -1,4 +1,4 @@
-// Timings of the pack builder's hot paths on quotations of our own, with the system word list.
+// Timings of the pack builder's hot paths on quotations of our own, with the system word lists.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -12,6 +12,11 @@ using namespace qm::packgen;
 
 const WordList* Words() {
     static const std::optional<WordList> words = WordList::Load(QM_WORD_LIST);
+    return words ? &*words : nullptr;
+}
+
+const WordList* LargeWords() {
+    static const std::optional<WordList> words = WordList::Load(QM_LARGE_WORD_LIST);
     return words ? &*words : nullptr;
 }
 
@@ -52,12 +57,48 @@ void BM_GradeLevel(benchmark::State& state) {
     const Quote quote{"Wisdom", "Mara Quillon", kQuotes[state.range(0)], "bench"};
     const Measures measures = Measure(quote.content);
     PackOptions options;
+    // Second argument 1: with the large list's second opinion.
+    const WordList* large = state.range(1) == 1 ? LargeWords() : nullptr;
     for (auto _ : state) {
-        Level level = GradeLevel(quote, measures, 4, *words, options);
+        Level level = GradeLevel(quote, measures, 4, *words, options, large);
         benchmark::DoNotOptimize(level.shown);
     }
 }
-BENCHMARK(BM_GradeLevel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GradeLevel)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The large list's own reading of a graded level, as the manifest reports it.
+void BM_RareReading(benchmark::State& state) {
+    const WordList* words = Words();
+    const WordList* large = LargeWords();
+    if (!words || !large) {
+        state.SkipWithError("no word list");
+        return;
+    }
+    const Quote quote{"Wisdom", "Mara Quillon", kQuotes[state.range(0)], "bench"};
+    PackOptions options;
+    const Level level = GradeLevel(quote, Measure(quote.content), 4, *words, options);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RareReading(quote.content, level.shown, *large, options));
+    }
+}
+BENCHMARK(BM_RareReading)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// One entry through every corpus check: split, clean, author, themes, words.
+void BM_ParseEntry(benchmark::State& state) {
+    const WordList* words = Words();
+    const WordList* large = LargeWords();
+    if (!words || !large) {
+        state.SkipWithError("no word list");
+        return;
+    }
+    const std::string entry = std::string(kQuotes[2]) + "\n\t\t-- Mara Quillon, \"Harbour Notes\"\n" +
+                              kQuotes[0] + "\n\t\t-- Tobin Ashgrove\n";
+    const CorpusContext context{words, large, nullptr};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseEntry(entry, context));
+    }
+}
+BENCHMARK(BM_ParseEntry)->Unit(benchmark::kMicrosecond);
 
 void BM_FitOnReference(benchmark::State& state) {
     const std::string quote = kQuotes[state.range(0)];
@@ -67,13 +108,15 @@ void BM_FitOnReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FitOnReference)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// 0: the solver's list; 1: the large list.
 void BM_LoadWordList(benchmark::State& state) {
+    const char* file = state.range(0) == 0 ? QM_WORD_LIST : QM_LARGE_WORD_LIST;
     for (auto _ : state) {
-        std::optional<WordList> words = WordList::Load(QM_WORD_LIST);
+        std::optional<WordList> words = WordList::Load(file);
         benchmark::DoNotOptimize(words);
     }
 }
-BENCHMARK(BM_LoadWordList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWordList)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,7 +15,8 @@ namespace {
 
 const char* kUsage =
     "usage: quillmark-headless [--data DIR] [--prefs FILE] [--size WxH] [--seed N]\n"
-    "                          [--script FILE|-] [--scene NAME]\n";
+    "                          [--script FILE|-] [--scene NAME] [--ads NETWORK]\n"
+    "  --ads NETWORK  an advert network to play adverts from (default: none)\n";
 
 bool ParseNumber(const std::string& s, double* out) {
     if (s.empty()) {
@@ -165,7 +166,7 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         if (auto e = need(0); !e.empty()) {
             return e;
         }
-        std::cout << game.State().dump() << '\n' << std::flush;
+        std::cout << game.StateLine() << '\n' << std::flush;
     } else {
         return "unknown verb " + verb;
     }
@@ -174,10 +175,12 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
 
 }  // namespace
 
-int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame) {
+int RunHeadlessDriver(int argc, char** argv, const GameRegistration& registerGame,
+                      const AdNetworkInstallers& adNetworks) {
     HeadlessOptions opts;
     std::string script;
     bool haveScript = false;
+    GameRegistration installAds;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -187,7 +190,7 @@ int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame) {
             return 0;
         }
         if (a != "--data" && a != "--prefs" && a != "--size" && a != "--seed" && a != "--script" &&
-            a != "--scene") {
+            a != "--scene" && a != "--ads") {
             std::fprintf(stderr, "quillmark-headless: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         }
@@ -220,6 +223,18 @@ int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame) {
         } else if (a == "--script") {
             script = s;
             haveScript = true;
+        } else if (a == "--ads") {
+            auto it = adNetworks.find(s);
+            if (it == adNetworks.end() && s != "none") {
+                std::string known = "none";
+                for (const auto& [name, install] : adNetworks) {
+                    known += ", " + name;
+                }
+                std::fprintf(stderr, "quillmark-headless: no advert network %s (there are: %s)\n",
+                             v, known.c_str());
+                return 2;
+            }
+            installAds = it == adNetworks.end() ? GameRegistration() : it->second;
         } else {
             opts.scene = s;
         }
@@ -237,7 +252,13 @@ int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame) {
     }
 
     HeadlessGame game(opts);
-    if (!game.Boot(registerGame)) {
+    bool booted = game.Boot([&](Runtime& rt, Services& services) {
+        registerGame(rt, services);
+        if (installAds) {
+            installAds(rt, services);
+        }
+    });
+    if (!booted) {
         std::fprintf(stderr, "quillmark-headless: no scene named %s\n",
                      opts.scene ? opts.scene->c_str() : "(none registered)");
         return 2;

@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/host/GameHost.h"
 #include "platform/runtime/Runtime.h"
 #include "puzzle/RandomSource.h"
 
@@ -20,10 +23,6 @@ namespace qm {
 
 class Preferences;
 class TextResources;
-
-// Installs the game: registers its scenes (the first registered is the first scene) and may
-// keep pointers to the services.
-using GameRegistration = std::function<void(Runtime&, Services&)>;
 
 struct HeadlessOptions {
     std::string dataRoot;                  // empty: the build's data root
@@ -34,7 +33,29 @@ struct HeadlessOptions {
     std::optional<std::string> scene;   // none: the first registered scene
 };
 
-// Keeps every draw list handed to it (the last one and a count).
+// The headless game's speaker: keeps every clip played, in order, and plays nothing.
+class RecordingSoundPlayer final : public SoundPlayer {
+  public:
+    void PlayOneShot(const SoundRef& clip) override { played.push_back(clip); }
+    // Names of the clips played, in order.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& c : played) {
+            out.push_back(c ? c->name : std::string());
+        }
+        return out;
+    }
+    std::vector<SoundRef> played;
+};
+
+// The headless game's browser: keeps every address it is asked to open, and opens nothing.
+class RecordingUrlOpener final : public UrlOpener {
+  public:
+    void Open(std::string_view url) override { opened.emplace_back(url); }
+    std::vector<std::string> opened;
+};
+
+// The headless game's screen: keeps the last draw list handed to it and counts them.
 class RecordingRenderer final : public Renderer {
   public:
     void Draw(const DrawList& list) override {
@@ -60,15 +81,16 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
-    Runtime& GetRuntime() { return *runtime_; }
-    Services& GetServices() { return services_; }
+    GameHost& Host() { return host_; }
+    Runtime& GetRuntime() { return host_.GetRuntime(); }
+    Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }
     RecordingSoundPlayer& Sound() { return sound_; }
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
 
-    void Frame() { runtime_->RunOneFrame(kFrame); }
+    void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).
     void Wait(double seconds);
     // Press and release the first active object or widget matching name or path, through the
@@ -83,31 +105,33 @@ class HeadlessGame {
     void Pinch(Vec2 centre, float d1, float d2, double seconds);
     // A letter ("a") or a named key ("Escape", "Backspace", "Enter"); false when unknown.
     bool Key(std::string_view key);
-    // The state dump (see the driver); takes the log lines written since the previous call.
+    // The state dump (see the driver); takes the log lines, clips and addresses since the
+    // previous call.
     nlohmann::json State();
+    // The same as one line of JSON.
+    std::string StateLine();
 
   private:
     HeadlessOptions options_;
     MemoryLogSink logs_;
     ScopedLogSink logScope_;
-    std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TextResources> resources_;
     Pcg32 random_;
     RecordingSoundPlayer sound_;
     RecordingUrlOpener browser_;
     RecordingRenderer renderer_;
-    Services services_;
+    GameHost host_;  // last: its runtime goes before the services it reaches
 };
 
-// The state dump of a running game (scene, visible objects, camera, preferences, the given log
-// lines, waiting actions, the runtime's extra sections); every front end writes the same JSON.
-nlohmann::json BuildStateDump(const Runtime& rt, const Preferences& prefs,
-                              const std::vector<LogLine>& logLines);
+// Advert networks the driver can install by name ("--ads demo"), after the game's own
+// registration; by default none is installed.
+using AdNetworkInstallers = std::map<std::string, GameRegistration, std::less<>>;
 
 // The driver behind quillmark-headless: parses the options, boots the game and runs the script.
 // Returns 0, or 2 for a bad option or a bad script line (reported on stderr with its number).
-int RunHeadlessDriver(int argc, char** argv, GameRegistration registerGame);
+int RunHeadlessDriver(int argc, char** argv, const GameRegistration& registerGame,
+                      const AdNetworkInstallers& adNetworks = {});
 
 // A small demo game for the runtime's own tests: scene "Demo" (three pressable tiles, a panel
 // with buttons, a timed action) and scene "DemoOther".

@@ -139,26 +139,4 @@ struct Services {
     VideoAdClient* videoAds = nullptr;  // second advert network
 };
 
-// --- Fakes for tests ---------------------------------------------------------------------
-
-class RecordingSoundPlayer final : public SoundPlayer {
-  public:
-    void PlayOneShot(const SoundRef& clip) override { played.push_back(clip); }
-    // Names of the clips played, in order.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> out;
-        for (const auto& c : played) {
-            out.push_back(c ? c->name : std::string());
-        }
-        return out;
-    }
-    std::vector<SoundRef> played;
-};
-
-class RecordingUrlOpener final : public UrlOpener {
-  public:
-    void Open(std::string_view url) override { opened.emplace_back(url); }
-    std::vector<std::string> opened;
-};
-
 }  // namespace qm

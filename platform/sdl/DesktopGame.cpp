@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/Log.h"
+#include "platform/host/StateDump.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/KeyShortcuts.h"
@@ -29,10 +30,12 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/SystemRandom.h"
-#include "progress/GameVersion.h"
 
 #ifndef QM_DEFAULT_DATA_ROOT
 #define QM_DEFAULT_DATA_ROOT "data"
+#endif
+#ifndef QM_VERSION
+#define QM_VERSION "unknown"
 #endif
 
 namespace qm {
@@ -144,13 +147,12 @@ class DesktopGame {
     sdl::WindowPtr window_;
     sdl::RendererPtr sdlRenderer_;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
-    std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TextResources> resources_;
     Pcg32 random_;
     sdl::SdlSoundPlayer sound_;
     sdl::SdlUrlOpener browser_;
-    Services services_;
+    std::unique_ptr<GameHost> host_;  // after the services: its runtime goes first
 
     FingerIds fingers_;
     float scaleX_ = 1;
@@ -235,11 +237,12 @@ void DesktopGame::OpenServices() {
     resources_ = std::make_unique<TextResources>(data);
     random_ = MakeRandom();
     sound_.Open();
-    services_.preferences = prefs_.get();
-    services_.resources = resources_.get();
-    services_.random = &random_;
-    services_.sound = &sound_;
-    services_.browser = &browser_;
+    Services& services = host_->GetServices();
+    services.preferences = prefs_.get();
+    services.resources = resources_.get();
+    services.random = &random_;
+    services.sound = &sound_;
+    services.browser = &browser_;
 }
 
 Vec2 DesktopGame::ToScreen(float windowX, float windowY) const {
@@ -249,7 +252,7 @@ Vec2 DesktopGame::ToScreen(float windowX, float windowY) const {
 
 void DesktopGame::Handle(const SDL_Event& e) {
     using T = InputEvent::Type;
-    Runtime& rt = *runtime_;
+    Runtime& rt = host_->GetRuntime();
     switch (e.type) {
         case SDL_QUIT:
             rt.PushEvent(InputEvent::QuitNow());
@@ -358,9 +361,9 @@ void DesktopGame::WriteState() {
     if (!options_.stateOut) {
         return;
     }
-    nlohmann::json j = BuildStateDump(*runtime_, *prefs_, log_.TakeNew());
+    nlohmann::json j = host_->State(log_.TakeNew());
     j["dump"] = ++dumpCount_;
-    if (!WriteFileAtomically(*options_.stateOut, j.dump() + "\n")) {
+    if (!WriteFileAtomically(*options_.stateOut, StateText(j) + "\n")) {
         Log::Error("state: cannot write " + *options_.stateOut);
     }
 }
@@ -419,28 +422,23 @@ int DesktopGame::Run() {
     if (!OpenWindow()) {
         return 3;
     }
+    host_ = std::make_unique<GameHost>(drawW_, drawH_);
     OpenServices();
-    runtime_ = std::make_unique<Runtime>(drawW_, drawH_);
-    runtime_->SetServices(services_);
-    runtime_->SetTextMeasurer(renderer_.get());
-    runtime_->SetRenderer(renderer_.get());
-    registerGame_(*runtime_, services_);
-    runtime_->SetServices(services_);
-    if (runtime_->SceneNames().empty()) {
-        Log::Error("the game registered no scenes");
-        return 1;
-    }
-    // The shortcuts outlive every scene, like the keyboard itself.
-    GameObject& keys = runtime_->CreateObject("DesktopKeys");
-    keys.AddComponent<KeyShortcuts>();
-    runtime_->DontDestroyOnLoad(keys);
-    if (!runtime_->Boot(runtime_->SceneNames().front())) {
+    Runtime& rt = host_->GetRuntime();
+    rt.SetTextMeasurer(renderer_.get());
+    rt.SetRenderer(renderer_.get());
+    if (!host_->Boot([this](Runtime& r, Services& services) {
+            registerGame_(r, services);
+            // The shortcuts outlive every scene, like the keyboard itself.
+            GameObject& keys = r.CreateObject("DesktopKeys");
+            keys.AddComponent<KeyShortcuts>();
+            r.DontDestroyOnLoad(keys);
+        })) {
         return 1;
     }
     SDL_StartTextInput();
     screenshotPending_ = options_.screenshot.has_value();
 
-    Runtime& rt = *runtime_;
     const double frame = 1.0 / std::max(1, rt.TargetFrameRate());
     double last = Seconds();
     bool firstFrame = true;
@@ -516,7 +514,7 @@ int DesktopGame::Run() {
     }
     WriteState();
     WriteFrameTimes();
-    runtime_.reset();
+    host_.reset();
     renderer_.reset();
     sdlRenderer_.reset();
     window_.reset();
@@ -559,7 +557,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--version") {
-            std::printf("quillmark %s\n", GameVersion());
+            std::printf("quillmark %s\n", QM_VERSION);
             return 0;
         } else if (a == "--data") {
             if (!value(&out.dataRoot)) {
@@ -615,7 +613,11 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
     return std::nullopt;
 }
 
-int RunDesktopGame(const DesktopOptions& options, const GameRegistration& registerGame) {
+int RunDesktopGame(int argc, char** argv, const GameRegistration& registerGame) {
+    DesktopOptions options;
+    if (auto done = ParseDesktopOptions(argc, argv, options)) {
+        return *done;
+    }
     DesktopGame game(options, registerGame);
     return game.Run();
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/HeadlessGame.h"
+#include "platform/host/GameHost.h"
 
 namespace qm {
 
@@ -29,8 +29,8 @@ struct DesktopOptions {
 // --version, 2 for a bad option) or nothing to go on.
 std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& out);
 
-// Runs the game in a window until it quits. Returns the process exit status; 3 when no window
-// can be opened (no display).
-int RunDesktopGame(const DesktopOptions& options, const GameRegistration& registerGame);
+// Parses the options and runs the game in a window until it quits. Returns the process exit
+// status: 0, 2 for a bad option, 3 when no window can be opened (no display).
+int RunDesktopGame(int argc, char** argv, const GameRegistration& registerGame);
 
 }  // namespace qm

@@ -58,12 +58,17 @@ std::vector<SDL_FPoint> RoundRectOutline(SDL_FRect r, float radius) {
     return pts;
 }
 
-std::vector<SDL_FPoint> EllipseOutline(SDL_FRect r) {
+int EllipsePoints(SDL_FRect r) {
+    const float rmax = std::max(std::fabs(r.w), std::fabs(r.h)) * 0.5f;
+    return std::clamp(static_cast<int>(std::ceil(rmax * 1.5f)), 12, 128);
+}
+
+// n points round the ellipse; a ring's two outlines must share n (FillRing pairs them up).
+std::vector<SDL_FPoint> EllipseOutline(SDL_FRect r, int n) {
     float rx = std::fabs(r.w) * 0.5f;
     float ry = std::fabs(r.h) * 0.5f;
     float cx = r.x + r.w * 0.5f;
     float cy = r.y + r.h * 0.5f;
-    int n = std::clamp(static_cast<int>(std::ceil(std::max(rx, ry) * 1.5f)), 12, 128);
     std::vector<SDL_FPoint> pts;
     pts.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -236,7 +241,8 @@ void SdlRenderer::Thick(const std::vector<SDL_FPoint>& pts, bool closed, float w
     // Round joints so thick strokes have no notches at their corners.
     if (half > 1.5f) {
         for (auto p : pts) {
-            FillPolygon(EllipseOutline({p.x - half, p.y - half, half * 2, half * 2}), c);
+            const SDL_FRect dot{p.x - half, p.y - half, half * 2, half * 2};
+            FillPolygon(EllipseOutline(dot, EllipsePoints(dot)), c);
         }
     }
 }
@@ -314,15 +320,16 @@ void SdlRenderer::Draw(const DrawList& list) {
                         break;
                     }
                     case K::FillEllipse:
-                        FillPolygon(EllipseOutline(mapRect(p.rect)), c);
+                        FillPolygon(EllipseOutline(mapRect(p.rect), EllipsePoints(mapRect(p.rect))),
+                                    c);
                         break;
                     case K::StrokeEllipse: {
                         SDL_FRect r = mapRect(p.rect);
                         float lw = p.lineWidth * lineScale;
-                        FillRing(
-                            EllipseOutline({r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw}),
-                            EllipseOutline({r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw}),
-                            c);
+                        const SDL_FRect outer{r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw};
+                        const SDL_FRect inner{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
+                        const int n = EllipsePoints(outer);
+                        FillRing(EllipseOutline(outer, n), EllipseOutline(inner, n), c);
                         break;
                     }
                     case K::Polyline: {

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/HeadlessGame.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebPreferences.h"
 #include "platform/web/WebResources.h"
 #include "platform/web/WebServices.h"
+#include "platform/web/WebUrlOpener.h"
 
 // clang-format off
 // The bytes the page read from storage before main, or null on a first visit (malloc'd).
@@ -70,17 +70,16 @@ std::optional<std::string> TakeMallocString(char* p) {
 
 struct WebGameState {
     WebLogSink logs;
-    std::unique_ptr<Runtime> runtime;
     std::unique_ptr<WebPreferences> prefs;
     std::unique_ptr<WebResources> resources;
-    std::unique_ptr<WebInput> input;
     Pcg32 random = MakeRandom();
     WebSoundPlayer sound;
-    WebUrlOpener browser;
+    WebUrlOpener browser{OpenInNewTab};
     CanvasRenderer renderer;
     CanvasTextMeasurer measurer;
-    Services services;
-    WebRegistration registerGame;
+    GameHost host{750, 1334};
+    std::unique_ptr<WebInput> input;
+    GameRegistration registerGame;
     bool booted = false;
     std::optional<double> lastFrame;
     std::string stateText;
@@ -97,10 +96,9 @@ std::optional<std::string> CommitToBrowser(const std::string& bytes) {
 
 }  // namespace
 
-void RunWebGame(const WebRegistration& registerGame) {
+void RunWebGame(const GameRegistration& registerGame) {
     g = new WebGameState();  // lives as long as the page
     Log::SetSink(&g->logs);
-    g->runtime = std::make_unique<Runtime>(750, 1334);
     int length = 0;
     PageText stored(qm_js_stored_prefs(&length), &std::free);
     std::optional<std::string> bytes;
@@ -111,14 +109,14 @@ void RunWebGame(const WebRegistration& registerGame) {
     g->resources = std::make_unique<WebResources>([](const std::string& folder) {
         return TakeMallocString(qm_js_fetch_bundle_now(folder.c_str()));
     });
-    g->input = std::make_unique<WebInput>(*g->runtime);
-    g->services.preferences = g->prefs.get();
-    g->services.resources = g->resources.get();
-    g->services.random = &g->random;
-    g->services.sound = &g->sound;
-    g->services.browser = &g->browser;
-    Runtime& rt = *g->runtime;
-    rt.SetServices(g->services);
+    Runtime& rt = g->host.GetRuntime();
+    g->input = std::make_unique<WebInput>(rt);
+    Services& services = g->host.GetServices();
+    services.preferences = g->prefs.get();
+    services.resources = g->resources.get();
+    services.random = &g->random;
+    services.sound = &g->sound;
+    services.browser = &g->browser;
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
@@ -127,19 +125,6 @@ void RunWebGame(const WebRegistration& registerGame) {
     // in a scene's Start then waits for storage inside a frame, where the page expects it.
     qm_js_start();
 }
-
-namespace {
-
-void BootGame() {
-    Runtime& rt = *g->runtime;
-    g->registerGame(rt, g->services);
-    rt.SetServices(g->services);
-    if (rt.SceneNames().empty() || !rt.Boot(rt.SceneNames().front())) {
-        Log::Error("The game has no first scene to show");
-    }
-}
-
-}  // namespace
 
 }  // namespace qm
 
@@ -158,8 +143,8 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio) {
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
-        if (g->runtime->FrameCount() == 0 && w == 0) {
-            g->runtime->MainCamera().SetScreenSize(g->input->ScreenWidth(),
+        if (g->host.GetRuntime().FrameCount() == 0 && w == 0) {
+            g->host.GetRuntime().MainCamera().SetScreenSize(g->input->ScreenWidth(),
                                                    g->input->ScreenHeight());
         }
     }
@@ -172,18 +157,19 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     if (!g) {
         return -1;
     }
+    qm::Runtime& rt = g->host.GetRuntime();
     if (!g->booted) {
         g->booted = true;
-        qm::BootGame();
+        g->host.Boot(g->registerGame);
     }
     double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
     g->lastFrame = now;
     g->input->BeforeFrame();
-    g->runtime->RunOneFrame(dt);
-    if (g->runtime->NeedsFrame() || g->input->HasPending()) {
+    rt.RunOneFrame(dt);
+    if (rt.NeedsFrame() || g->input->HasPending()) {
         return 0;
     }
-    if (auto wait = g->runtime->TimeUntilNextAction()) {
+    if (auto wait = rt.TimeUntilNextAction()) {
         return std::max(*wait, 0.001);
     }
     return -1;
@@ -226,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
     if (!g) {
         return "{}";
     }
-    g->stateText = qm::BuildStateDump(*g->runtime, *g->prefs, g->logs.TakeNew()).dump();
+    g->stateText = g->host.StateLine(g->logs.TakeNew());
     return g->stateText.c_str();
 }
 

@@ -1,18 +1,13 @@
-// The web back end: one runtime on the page's canvas, driven by the browser's frames and events.
+// The web back end: one game host on the page's canvas, driven by the browser's frames and events.
 #pragma once
 
-#include <functional>
-
-#include "platform/runtime/Runtime.h"
+#include "platform/host/GameHost.h"
 
 namespace qm {
 
-// Installs the game's scenes; the first registered is the first scene.
-using WebRegistration = std::function<void(Runtime&, Services&)>;
-
-// Builds the runtime and its browser services (the preferences the page read before start-up are
-// loaded now), registers the game, boots its first scene and hands the frame loop to the page.
+// Builds the game host and its browser services (the preferences the page read before start-up
+// are loaded now) and hands the frame loop to the page; the page's first frame boots the game.
 // Returns at once; the page calls back for frames and input.
-void RunWebGame(const WebRegistration& registerGame);
+void RunWebGame(const GameRegistration& registerGame);
 
 }  // namespace qm

@@ -38,13 +38,8 @@ void WebSoundPlayer::PlayOneShot(const SoundRef& clip) {
     qm_js_sound_play(it->second);
 }
 
-void WebUrlOpener::Open(std::string_view url) {
-    std::string u(url);
-    if (u.rfind("https://", 0) != 0 && u.rfind("http://", 0) != 0) {
-        Log::Info("Not opening an address that is not http or https: " + u);
-        return;
-    }
-    qm_js_open_url(u.c_str());
+void OpenInNewTab(const std::string& url) {
+    qm_js_open_url(url.c_str());
 }
 
 void WebLogSink::Write(LogLevel level, std::string_view text) {

@@ -1,9 +1,10 @@
-// The browser's sound player, web address opener and log sink.
+// The browser's sound player, new-tab call and log sink.
 #pragma once
 
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,8 @@ class WebSoundPlayer final : public SoundPlayer {
     std::vector<SoundRef> keep_;                // keeps uploaded clips (and their ids) alive
 };
 
-// Opens http and https addresses in a new tab, without giving it a handle on the game's page.
-class WebUrlOpener final : public UrlOpener {
-  public:
-    void Open(std::string_view url) override;
-};
+// The page's new tab for an address (behind WebUrlOpener, which checks it first).
+void OpenInNewTab(const std::string& url);
 
 // Writes each line to the browser console at its level and keeps the latest for the state hook.
 class WebLogSink final : public LogSink {

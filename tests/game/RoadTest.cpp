@@ -1,5 +1,9 @@
 // The road of one level through the real scenes: splash, pack list, game screen, completion.
 #include "GameTestKit.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/StateHooks.h"
 #include "progress/AudioPlay.h"
 
 namespace qm::test {
@@ -107,6 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Completion{0, 1, false, 5, "You've completed level 1 of the EASY"},
                       Completion{322, 323, false, 5, "You've completed level 323 of the EASY"},
                       Completion{323, 323, true, 0, "You've completed level 324 of the EASY"}));
+
+// On the real layout a guess never looks like a given letter: the filled look and its own ink.
+TEST(Road, FilledTilesHaveTheirOwnLookAndInk) {
+    auto g = BootGame(1, 0);
+    GameSceneCG* cg = GameSceneCG::Inst.Get();
+    ASSERT_NE(cg, nullptr);
+    const auto unfilled = cg->GetLstOfUnFilled();
+    ASSERT_FALSE(unfilled.empty());
+    const INDEX at = unfilled[0];
+    std::string letter =
+        cg->letterInfoLst[static_cast<std::size_t>(at.i)][static_cast<std::size_t>(at.j)].letter;
+    letter[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0])));
+    Press(*g, "letter_" + std::to_string(at.i) + "_" + std::to_string(at.j));
+    Press(*g, "optFrame/letter_" + letter);
+    const nlohmann::json board = g->GetRuntime().GetStateHooks().Sections()["board"];
+    nlohmann::json given, filled;
+    for (const auto& c : board["cells"]) {
+        if (c.value("look", "") == "letter" && given.is_null() && c["bitInfo"] == Show) {
+            given = c;
+        }
+        if (c["row"] == at.i && c["column"] == at.j) {
+            filled = c;
+        }
+    }
+    ASSERT_FALSE(given.is_null());
+    EXPECT_EQ(filled["look"], "filled");
+    EXPECT_NE(filled["labelColor"], given["labelColor"]);
+}
 
 // A finished level's progress and its bonus land in one save: a kill between two saves cannot
 // keep the level and lose the coins.

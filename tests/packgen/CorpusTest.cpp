@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "packgen/Corpus.h"
+#include "packgen/LevelText.h"
 
 namespace qm::packgen {
 namespace {
@@ -57,6 +58,22 @@ TEST(PackgenCorpus, CrudeWordsAreWholeWordsOrStems) {
     EXPECT_FALSE(HasCrudeWord("Amsterdam dams the river."));
 }
 
+// Our own words for the word-based checks: common words, a few names, and no foreign ones.
+WordList Lexicon() {
+    return WordList::FromWords(
+        {"a",      "the",    "and",    "of",    "to",      "in",     "is",     "it",    "we",
+         "river",  "quiet",  "carries", "stories", "moon", "lamp",   "rises",  "over",  "slowly",
+         "music",  "walks",  "where",  "words", "must",    "knock",  "garden", "grows", "bread",
+         "shared", "tastes", "summer", "owl",   "sleeps",  "by",     "day",    "night", "kettle",
+         "sings",  "vacuum", "cleaner", "hums", "loudly",  "monday", "comes",  "early", "traffic",
+         "anonymous", "hat",  "wind",   "sailor", "learns", "don't", "hurry",  "oven",  "decides",
+         "go",     "there",  "you",    "are",   "wherever", "letter", "friend", "arrived", "late",
+         "Monday", "Voltaire", "Homer", "homer", "mud",    "feet",   "know",   "only",  "road",
+         "map",    "shows",  "but",    "he",    "hates",   "all",    "people", "equally", "loves",
+         "tea",    "cups",   "match",  "tired", "n", "use", "double", "single", "quotes",
+         "dashes", "inside", "text", "names", "like", "no", "verse", "sayings"});
+}
+
 TEST(PackgenCorpus, EntryVerdicts) {
     struct Case {
         const char* entry;
@@ -73,29 +90,206 @@ TEST(PackgenCorpus, EntryVerdicts) {
          "Use \"double\" and 'single' quotes."},
         {"Dashes -- inside -- are text.\n\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
          "Dashes -- inside -- are text."},
+        // Repairs: a space after an ellipsis, "attr." off the author, a part of speech.
+        {"Wherever you go...There you are.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
+         "Wherever you go... There you are."},
+        {"The owl sleeps by day.\n\t\t-- attr. Fenna Gorse, 1901\n", EntryVerdict::Kept,
+         "Fenna Gorse", "The owl sleeps by day."},
+        {"Kettle, n.:\n\tA friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
+         "Kettle: A friend who sings."},
+        {"Kettle, n: A friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
+         "Kettle: A friend who sings."},
+        // A character or a title gives way to the writer the entry names.
+        {"The lamp rises.\n\t\t-- Snoopy, in \"Moon Walks\" by Ada Pembrook\n",
+         EntryVerdict::Kept, "Ada Pembrook", "The lamp rises."},
+        {"The lamp rises.\n\t\t-- \"Moon Walks\", Ada Pembrook\n", EntryVerdict::Kept,
+         "Ada Pembrook", "The lamp rises."},
+        {"Names like Monday and Voltaire are no verse.\n\t\t-- Ana Rell\n", EntryVerdict::Kept,
+         "Ana Rell", "Names like Monday and Voltaire are no verse."},
         {"No attribution at all.\n", EntryVerdict::Unattributed, "", ""},
         {"\t\t-- Nobody Before\n", EntryVerdict::Unparsable, "", ""},
-        {"Text.\n\t-- Dana Ferrow\nAfterthought.\n", EntryVerdict::Unparsable, "", ""},
         {"Text here.\n\t\t-- \n", EntryVerdict::EmptyAuthor, "", ""},
         {"Text here.\n\t\t-- 1911\n", EntryVerdict::EmptyAuthor, "", ""},
         {"Text here.\n\t\t-- someone@example.org\n", EntryVerdict::UnsuitableAuthor, "", ""},
         {"Text here.\n\t\t-- the sig of user42\n", EntryVerdict::UnsuitableAuthor, "", ""},
         {"Text here.\n\t\t-- A Very Long Name That Goes On And On Past The Line\n",
          EntryVerdict::UnsuitableAuthor, "", ""},
+        {"Text here.\n\t\t-- an anonymous gardener\n", EntryVerdict::AuthorDescription, "", ""},
+        {"Text here.\n\t\t-- Baker's Third Rule of Bread\n", EntryVerdict::AuthorDescription, "",
+         ""},
+        {"Text here.\n\t\t-- Anonymous\n", EntryVerdict::AuthorDescription, "", ""},
+        {"Text here.\n\t\t-- \"The Silver Kettle\"\n", EntryVerdict::AuthorTitle, "", ""},
+        {"Text here.\n\t\t-- The Rain Almanac\n", EntryVerdict::AuthorTitle, "", ""},
+        {"Text here.\n\t\t-- RLG\n", EntryVerdict::AuthorInitials, "", ""},
+        {"Text here.\n\t\t-- T. K.\n", EntryVerdict::AuthorInitials, "", ""},
+        {"Text here.\n\t\t-- Lazarus Long\n", EntryVerdict::AuthorCharacter, "", ""},
         {"Le caf\xc3\xa9.\n\t\t-- Jules Marchand\n", EntryVerdict::NotAscii, "", ""},
         {"Paths like /usr here.\n\t\t-- Q Ovard\n", EntryVerdict::BadCharacter, "", ""},
-        {"names_with_underscores\n\t\t-- Q Ovard\n", EntryVerdict::BadCharacter, "", ""},
         {"a <b> tag\n\t\t-- Q Ovard\n", EntryVerdict::BadCharacter, "", ""},
         {"The damn bus.\n\t\t-- Pell Corrigan\n", EntryVerdict::Crude, "", ""},
+        {"\"The moon,\" we said, \"rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
+        {"... and the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "", ""},
+        {"\"moonish: the light of a kettle.\"\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "",
+         ""},
+        {"The moon (it rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
+        {"QOTD:\n\t\"The moon rises slowly.\"\n\t\t-- Ana Rell\n", EntryVerdict::Editorial, "",
+         ""},
+        {"Late Summer\n\nThe moon rises slowly.\n\t\t-- Ana Rell\n", EntryVerdict::Heading, "",
+         ""},
+        {"The lamp is quiet\nThe moon rises slowly\n\t\t-- Ana Rell\n", EntryVerdict::JoinedVerse,
+         "", ""},
+        {"The lamp is quiet And the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::JoinedVerse,
+         "", ""},
+        {"ANA: The moon rises.\nRELL: It rises slowly.\n\t\t-- Ana Rell\n",
+         EntryVerdict::SpeakerLabels, "", ""},
+        {"The moon rises at 9 each night.\n\t\t-- Ana Rell\n", EntryVerdict::Digits, "", ""},
+        {"The moon est tres quiet.\n\t\t-- Ana Rell\n", EntryVerdict::NotEnglish, "", ""},
+        {"The vacuuum cleaner hums loudly.\n\t\t-- Ana Rell\n", EntryVerdict::Misspelt, "", ""},
+        {"The sailor learns to kill time.\n\t\t-- Ana Rell\n", EntryVerdict::ThemeViolentDeath,
+         "", ""},
     };
+    const WordList lexicon = Lexicon();
+    const CorpusContext context{&lexicon, &lexicon, nullptr};
     for (const Case& c : cases) {
-        ParsedEntry e = ParseEntry(c.entry);
+        std::vector<ParsedEntry> all = ParseEntry(c.entry, context);
+        ASSERT_EQ(all.size(), 1u) << c.entry;
+        const ParsedEntry& e = all.front();
         EXPECT_EQ(e.verdict, c.verdict) << c.entry << " -> " << VerdictName(e.verdict);
         if (c.verdict == EntryVerdict::Kept) {
             EXPECT_EQ(e.author, c.author);
             EXPECT_EQ(e.content, c.content);
         }
     }
+}
+
+TEST(PackgenCorpus, SplitsAtEveryAttribution) {
+    const WordList lexicon = Lexicon();
+    const CorpusContext context{&lexicon, &lexicon, nullptr};
+    std::vector<ParsedEntry> parts = ParseEntry(
+        "The moon rises slowly.\n\t\t-- Ana Rell\n\nThe kettle sings.\n\t\t-- Ivo Brandt, in a "
+        "letter\n\t\t   to his sister\nThe owl sleeps by day, and\n-- he hates all people "
+        "equally.\n\t\t-- Fenna Gorse\nA note the editor left.\n",
+        context);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].content, "The moon rises slowly.");
+    EXPECT_EQ(parts[0].author, "Ana Rell");
+    EXPECT_EQ(parts[1].content, "The kettle sings.");
+    EXPECT_EQ(parts[1].author, "Ivo Brandt");
+    // A dash at the margin before a lower-case word is text, not an attribution.
+    EXPECT_EQ(parts[2].content, "The owl sleeps by day, and -- he hates all people equally.");
+    EXPECT_EQ(parts[2].author, "Fenna Gorse");
+    EXPECT_EQ(parts[3].verdict, EntryVerdict::Unattributed);
+
+    // "--" lines in a row are a list, not attributions; a heading over several leaves all out.
+    std::vector<ParsedEntry> list =
+        ParseEntry("Excuses:\n\t-- The moon rises.\n\t-- The kettle sings.\n", context);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].verdict, EntryVerdict::Unparsable);
+    std::vector<ParsedEntry> headed = ParseEntry(
+        "Sayings of the Road:\n\nThe moon rises.\n\t\t-- Ana Rell\n\nThe kettle sings.\n\t\t-- "
+        "Ivo Brandt\n",
+        context);
+    ASSERT_EQ(headed.size(), 2u);
+    EXPECT_EQ(headed[0].verdict, EntryVerdict::Heading);
+    EXPECT_EQ(headed[1].verdict, EntryVerdict::Heading);
+
+    CorpusStats stats;
+    std::vector<Quote> quotes;
+    ReadFortuneText("The moon rises.\n\t-- Ana Rell\nThe kettle sings.\n\t-- Ivo Brandt\n%\n"
+                    "The owl sleeps.\n\t-- Fenna Gorse\n",
+                    "cookie", quotes, stats, context);
+    EXPECT_EQ(stats.entries, 2);
+    EXPECT_EQ(stats.quotations, 3);
+    EXPECT_EQ(stats.splitEntries, 1);
+    ASSERT_EQ(quotes.size(), 3u);
+}
+
+TEST(PackgenCorpus, AuthorsMustBePeople) {
+    const WordList lexicon = Lexicon();
+    const std::pair<const char*, EntryVerdict> cases[] = {
+        {"Mara Quillon", EntryVerdict::Kept},
+        {"Voltaire", EntryVerdict::Kept},  // one word the list knows as a name
+        {"Homer", EntryVerdict::Kept},     // a name and a common word
+        {"Leonardo da Vinci", EntryVerdict::Kept},
+        {"Joan of Arc", EntryVerdict::Kept},
+        {"J. R. Tolk", EntryVerdict::Kept},
+        {"Traffic", EntryVerdict::AuthorDescription},
+        {"button at a convention", EntryVerdict::AuthorDescription},
+        {"Chinese proverb", EntryVerdict::AuthorDescription},
+        {"Spock and Kirk", EntryVerdict::AuthorDescription},
+        {"Murphy's Law", EntryVerdict::AuthorTitle},
+        {"The Firesign Players", EntryVerdict::AuthorTitle},
+        {"They Sing at Noon", EntryVerdict::AuthorTitle},  // a band, by its first word
+        {"RKO", EntryVerdict::AuthorInitials},
+        {"Snoopy", EntryVerdict::AuthorCharacter},
+    };
+    for (const auto& [author, verdict] : cases) {
+        EXPECT_EQ(ClassifyAuthor(author, false, &lexicon), verdict) << author;
+    }
+    EXPECT_EQ(ClassifyAuthor("Mara Quillon", true, &lexicon), EntryVerdict::AuthorTitle);
+    // A file of characters: even a name is a speaker, not the writer.
+    const CorpusContext context{&lexicon, &lexicon, nullptr};
+    EXPECT_EQ(ParseEntry("The moon rises.\n\t-- Mara Quillon\n", context, true)[0].verdict,
+              EntryVerdict::AuthorCharacter);
+}
+
+TEST(PackgenCorpus, ThemesByWordAndPhrase) {
+    const std::pair<const char*, EntryVerdict> cases[] = {
+        {"They made love all night.", EntryVerdict::ThemeSexual},
+        {"A naked truth.", EntryVerdict::ThemeSexual},
+        {"He smoked marijuana.", EntryVerdict::ThemeDrugs},
+        {"The butler murdered him.", EntryVerdict::ThemeViolentDeath},
+        {"He tried to kill himself.", EntryVerdict::ThemeSelfHarm},
+        {"A suicidal plan.", EntryVerdict::ThemeSelfHarm},
+        {"Love the bread you make.", EntryVerdict::Kept},
+        {"Make a cake with love.", EntryVerdict::Kept},  // "make" and "love", not "make love"
+        {"The kettle skilled in song.", EntryVerdict::Kept},
+    };
+    for (const auto& [text, verdict] : cases) {
+        EXPECT_EQ(ThemeOf(text), verdict) << text;
+    }
+}
+
+TEST(PackgenCorpus, KeywordTopicsForCatchAllFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My computer runs every program twice.", "Computers"},
+        {"The boss called a meeting about meetings.", "Work"},
+        {"Money talks; mine says goodbye.", "Money"},
+        {"A kettle sings to the moon.", "Wit"},
+        // Two hits beat one; on a tie the first topic of the table.
+        {"Love your job and your wife loves you.", "Love"},
+    };
+    for (const auto& [text, topic] : cases) {
+        EXPECT_EQ(TopicFromKeywords(text), topic) << text;
+    }
+    EXPECT_TRUE(IsCatchAllFile("cookie"));
+    EXPECT_FALSE(IsCatchAllFile("songs-poems"));
+    CorpusStats stats;
+    std::vector<Quote> quotes;
+    ReadFortuneText("Money is a kettle.\n\t-- Ana Rell\n", "miscellaneous", quotes, stats);
+    ASSERT_EQ(quotes.size(), 1u);
+    EXPECT_EQ(quotes[0].topic, "Money");
+    EXPECT_EQ(stats.keywordTopics, 1);
+}
+
+TEST(PackgenCorpus, HandListLeavesOutByChecksum) {
+    // The checksum is of the letters and digits only, lower-cased.
+    EXPECT_EQ(QuoteKeySum("The moon, rises!"), QuoteKeySum("the MOON rises"));
+    const std::string line = Hex64(QuoteKeySum("The moon rises slowly.")) + "\tdull\n";
+    std::optional<HandList> list = ParseHandList("# reviewed\n\n" + line);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->begin()->second, "dull");
+    const CorpusContext context{nullptr, nullptr, &*list};
+    EXPECT_EQ(ParseEntry("The moon rises slowly.\n\t-- Ana Rell\n", context)[0].verdict,
+              EntryVerdict::HandList);
+    EXPECT_EQ(ParseEntry("The moon rises.\n\t-- Ana Rell\n", context)[0].verdict,
+              EntryVerdict::Kept);
+    std::string error;
+    EXPECT_FALSE(ParseHandList("0123\tdull\n", &error));
+    EXPECT_EQ(error, "line 1: want a 16-digit hex checksum and a one-word reason");
+    EXPECT_FALSE(ParseHandList(Hex64(1) + "\ttwo words\n"));
+    EXPECT_FALSE(ParseHandList(Hex64(1) + "\n"));
 }
 
 TEST(PackgenCorpus, SplitsEntriesOnPercentLines) {
@@ -113,10 +307,12 @@ TEST(PackgenCorpus, ReadsTheFixtureCorpus) {
     EXPECT_EQ(stats.filesLeftOut, 2);  // ethnic and the subfolder; the .dat index is not a file
     EXPECT_EQ(stats.filesUnreadable, 0);
     EXPECT_EQ(stats.entries, 20);
+    EXPECT_EQ(stats.quotations, 21);  // the map and its afterthought are two
     auto count = [&](EntryVerdict v) { return stats.byVerdict[static_cast<int>(v)]; };
     EXPECT_EQ(count(EntryVerdict::Kept), 13);
-    EXPECT_EQ(count(EntryVerdict::Unattributed), 1);
-    EXPECT_EQ(count(EntryVerdict::Unparsable), 2);
+    EXPECT_EQ(count(EntryVerdict::Unattributed), 2);
+    EXPECT_EQ(count(EntryVerdict::Unparsable), 1);
+    EXPECT_EQ(count(EntryVerdict::AuthorDescription), 1);  // "Old baker's saying"
     EXPECT_EQ(count(EntryVerdict::EmptyAuthor), 1);
     EXPECT_EQ(count(EntryVerdict::NotAscii), 1);
     EXPECT_EQ(count(EntryVerdict::BadCharacter), 1);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -232,6 +233,87 @@ TEST_F(PackgenBuild, ValidationRejectsAmbiguousAndUnfitLevels) {
     EXPECT_NE(report.faults[4].find("SECOND/lst_2.txt: shown letters"), std::string::npos);
 }
 
+TEST_F(PackgenBuild, LeavesOutNearRepeatsAndCapsTopics) {
+    std::vector<Quote> quotes = quotes_;
+    // A retelling of the fixture's owl: five of its eight triples again.
+    quotes.push_back({"Birds", "Ada Pembrook",
+                      "A wise owl sleeps by day and quietly judges by noon.", "birds"});
+    BuildResult built = BuildPacks(quotes, words_, options_);
+    ASSERT_TRUE(built.set) << built.error;
+    EXPECT_EQ(built.stats.nearRepeats, 1);
+    EXPECT_EQ(built.stats.usable, 12);
+
+    // A third of six levels at most per topic: two each of three topics, one short.
+    PackOptions third = options_;
+    third.maxTopicShare = 0.34;
+    BuildResult tooNarrow = BuildPacks(quotes_, words_, third);
+    EXPECT_FALSE(tooNarrow.set);
+    EXPECT_EQ(tooNarrow.error, "too few usable quotations: found 5, needed 6");
+    EXPECT_GT(tooNarrow.stats.topicCapped, 0);
+    // Half at most: three each.
+    PackOptions capped = options_;
+    capped.maxTopicShare = 0.5;
+    BuildResult spread = BuildPacks(quotes_, words_, capped);
+    ASSERT_TRUE(spread.set) << spread.error;
+    std::map<std::string, int> topics;
+    for (const auto& pack : spread.set->packs) {
+        for (const Level& l : pack) {
+            ++topics[l.quote.topic];
+        }
+    }
+    for (const auto& [topic, n] : topics) {
+        EXPECT_LE(n, 3) << topic;
+    }
+}
+
+TEST_F(PackgenBuild, ReviewSheetHasATablePerPack) {
+    BuildResult built = BuildPacks(quotes_, words_, options_);
+    ASSERT_TRUE(built.set);
+    const std::string sheet = MakeReport(*built.set, options_);
+    EXPECT_NE(sheet.find("## FIRST\n"), std::string::npos);
+    EXPECT_NE(sheet.find("## SECOND\n"), std::string::npos);
+    const Level& first = built.set->packs[0][0];
+    EXPECT_NE(sheet.find("| 0 | " + first.quote.content + " | " + first.quote.author + " | "),
+              std::string::npos);
+    EXPECT_NE(sheet.find(Hex64(QuoteKeySum(first.quote.content))), std::string::npos);
+    EXPECT_EQ(sheet.find(" ?"), std::string::npos);  // every hidden letter has its word
+}
+
+TEST_F(PackgenBuild, ValidationRejectsGuessedLettersAndFallingScores) {
+    const fs::path cg = dir_ / "CG";
+    fs::create_directories(cg / "FIRST");
+    fs::create_directories(cg / "SECOND");
+    // One word to each pattern: every level reads one way.
+    const WordList list = WordList::FromWords({"the", "kettle", "sings", "loudly"});
+    const std::string files[6] = {
+        MakeLevelText("T", "A", "The kettle sings loudly.", LettersOf("ts")),
+        MakeLevelText("T", "A", "The kettle sings loudly.", LettersOf("t")),
+        MakeLevelText("T", "A", "The kettle sings loudly qux.", LettersOf("t")),  // q and x
+        MakeLevelText("T", "A", "The kettle sings loudly.", LettersOf("t")),
+        MakeLevelText("T", "A", "The kettle sings loudly.", LettersOf("tkl")),  // easier
+        MakeLevelText("T", "A", "The kettle sings.", LettersOf("t")),  // shorter than the first
+    };
+    for (int k = 0; k < 6; ++k) {
+        std::ofstream(cg / (k < 3 ? "FIRST" : "SECOND") / ("lst_" + std::to_string(k % 3) + ".txt"),
+                      std::ios::binary)
+            << files[k];
+    }
+    PackOptions options = options_;
+    options.lengthWindow = 1;
+    ValidationReport report = ValidatePacks(cg, list, options);
+    std::string all;
+    for (const std::string& f : report.faults) {
+        all += f + "\n";
+    }
+    EXPECT_EQ(report.faults.size(), 4u) << all;
+    EXPECT_NE(all.find("FIRST/lst_2.txt: hidden letters no list word decides: qx"),
+              std::string::npos) << all;
+    EXPECT_NE(all.find("SECOND/lst_1.txt: score"), std::string::npos) << all;
+    EXPECT_NE(all.find("SECOND/lst_2.txt: score"), std::string::npos) << all;
+    EXPECT_NE(all.find("SECOND: median length of the last 1 levels is below the first 1's"),
+              std::string::npos) << all;
+}
+
 TEST_F(PackgenBuild, RefusesWhenTooFewQuotationsAreLeft) {
     PackOptions big = options_;
     big.levelsPerPack = 7;
@@ -264,6 +346,76 @@ TEST_F(PackgenBuild, AFailedWriteLeavesTheOldPacksInPlace) {
     ASSERT_EQ(WritePacks(cg, *other.set, words_, otherSeed), std::nullopt);
     EXPECT_EQ(Slurp(cg / "manifest.tsv"), MakeManifest(*other.set, otherSeed));
     EXPECT_FALSE(fs::exists(dir_ / "CG.old"));
+}
+
+}  // namespace
+}  // namespace qm::packgen
+
+namespace qm::packgen {
+namespace {
+
+TEST(PackgenGrade, EveryHiddenLetterIsDecidedOrShown) {
+    PackOptions options;
+    options.shownShare = {0.0};
+    // "zork" is in no list: its letters could only be guessed, so they start shown.
+    const Quote quote{"Pets", "Ana Rell", "The cat zork.", "pets"};
+    Level level = GradeLevel(quote, Measure(quote.content), 0,
+                             WordList::FromWords({"the", "cat", "dog"}), options);
+    EXPECT_EQ(level.undecidedShown, 4);
+    EXPECT_EQ(level.shown & LettersOf("zork"), LettersOf("zork"));
+    EXPECT_EQ(level.verdict.verdict, Verdict::Unique);
+    EXPECT_EQ(level.verdict.decidedBy[static_cast<std::size_t>('h' - 'a')], "the");
+
+    // A contraction reads two ways ("don't" / "won't") until its first letter is shown.
+    const Quote contraction{"Pets", "Ana Rell", "Don't go on.", "pets"};
+    Level two = GradeLevel(contraction, Measure(contraction.content), 0,
+                           WordList::FromWords({"don't", "won't", "go", "on"}), options);
+    EXPECT_EQ(two.verdict.verdict, Verdict::Unique);
+    EXPECT_EQ(two.reveals, 1);
+    EXPECT_TRUE(two.shown & LettersOf("d"));
+
+}
+
+TEST(PackgenGrade, ScoreRisesWithWhatIsLeftToFind) {
+    const WordList words = WordList::FromWords({"the", "cat", "sat", "on", "mat"});
+    const std::string quote = "The cat sat on the mat.";
+    // Each letter shown makes it easier; a longer quotation with the same letters is harder.
+    double last = 1e9;
+    for (const char* shown : {"", "t", "th", "thc", "thcs", "thcsm"}) {
+        const double s = DifficultyScore(quote, LettersOf(shown), words);
+        EXPECT_LT(s, last) << shown;
+        last = s;
+    }
+    EXPECT_GT(DifficultyScore(quote + " The cat sat.", LettersOf("t"), words),
+              DifficultyScore(quote, LettersOf("t"), words));
+    // A hidden word outside the list counts against the player.
+    EXPECT_GT(DifficultyScore("The cat sat on the zat.", LettersOf("t"), words),
+              DifficultyScore(quote, LettersOf("t"), words));
+}
+
+TEST(PackgenGrade, NearRepeatsShareWordTriples) {
+    const struct {
+        const char* a;
+        const char* b;
+        double atLeast;
+        double below;
+    } cases[] = {
+        // Five of six triples shared: a retelling.
+        {"Talking about tea is like singing about a kettle.",
+         "Writing about tea is like singing about a kettle.", 0.8, 1.01},
+        // The shorter one inside the longer one.
+        {"The moon rises over the quiet river.",
+         "Every night the moon rises over the quiet river, and the owls wake.", 1.0, 1.01},
+        // One stock phrase in common is not a repeat.
+        {"There is no kettle like an old kettle.", "There is no moon tonight over the hills.",
+         0.0, 0.01},
+        {"Short one.", "Short one.", 0.0, 0.01},  // no triples at all
+    };
+    for (const auto& c : cases) {
+        const double overlap = TripleOverlap(c.a, c.b);
+        EXPECT_GE(overlap, c.atLeast) << c.a << " / " << c.b;
+        EXPECT_LT(overlap, c.below) << c.a << " / " << c.b;
+    }
 }
 
 }  // namespace

@@ -15,8 +15,18 @@ WordList Tiny(std::vector<std::string> words) {
 TEST(PackgenSolver, PatternKeysAndWordList) {
     EXPECT_EQ(PatternKey("letter"), PatternKey("bottom"));
     EXPECT_NE(PatternKey("letter"), PatternKey("lather"));
-    WordList list = Tiny({"cat", "Dog", "it's", "bat", "cat", ""});
-    EXPECT_EQ(list.Size(), 2u);  // capitals, marks and repeats are not list words
+    EXPECT_EQ(PatternKey("don't"), PatternKey("won't"));
+    EXPECT_NE(PatternKey("don't"), PatternKey("downy"));
+    WordList list = Tiny({"cat", "Dog", "it's", "bat", "cat", "", "I'm", "'tis", "rock'n'roll",
+                          "e.g", "it''s"});
+    // Capitals are names, not words; "I'm" keeps its pronoun; marks only between letters.
+    EXPECT_EQ(list.Size(), 5u);
+    EXPECT_TRUE(list.Contains("it's"));
+    EXPECT_TRUE(list.Contains("i'm"));
+    EXPECT_TRUE(list.Contains("rock'n'roll"));
+    EXPECT_FALSE(list.Contains("dog"));
+    EXPECT_TRUE(list.ContainsName("Dog"));
+    EXPECT_FALSE(list.ContainsName("Cat"));
     ASSERT_NE(list.SamePattern("hut"), nullptr);
     EXPECT_EQ(*list.SamePattern("hut"), (std::vector<std::string>{"cat", "bat"}));
     EXPECT_EQ(list.SamePattern("zoo"), nullptr);
@@ -27,6 +37,42 @@ TEST(PackgenSolver, ConstrainedWordsStripMarksAndPossessives) {
     EXPECT_EQ(ConstrainedWords("\"The cat's well-known dog, it's Zork's!\" the", list),
               (std::vector<std::string>{"the", "cat", "well", "known", "dog", "it"}));
     EXPECT_EQ(ConstrainedWords("don't zork", list), std::vector<std::string>{});
+    // A listed contraction or possessive counts whole.
+    WordList withMarks = Tiny({"the", "cat", "cat's", "don't", "it's"});
+    EXPECT_EQ(ConstrainedWords("Don't pet the cat's tail, it's 'the cat'.", withMarks),
+              (std::vector<std::string>{"don't", "the", "cat's", "it's", "cat"}));
+}
+
+TEST(PackgenSolver, ContractionsConstrainAndCanMakeASecondReading) {
+    // "don't" and "won't" share their pattern: with "go" shown as letters, "d" and "w" are both
+    // open for the first letter, so the level reads two ways until one of them is shown.
+    const WordList list = Tiny({"don't", "won't", "go"});
+    SolveResult two = SolveCryptogram("Don't go.", LettersOf("ont"), list, {8, 1000});
+    EXPECT_EQ(two.verdict, Verdict::Ambiguous);
+    EXPECT_EQ(two.alternatives, 1);
+    EXPECT_EQ(two.alternativeWords, std::vector<std::string>{"won't"});
+    EXPECT_EQ(two.decidedBy[static_cast<std::size_t>('d' - 'a')], "don't");
+    // The apostrophe is a fixed mark: "downy" has no apostrophe and never fits.
+    SolveResult one = SolveCryptogram("Don't go.", LettersOf("ont"), Tiny({"don't", "downy", "go"}),
+                                      {8, 1000});
+    EXPECT_EQ(one.verdict, Verdict::Unique);
+    EXPECT_EQ(one.alternatives, 0);
+}
+
+TEST(PackgenSolver, SecondOpinionAgainstAnotherList) {
+    // The large list holds "khat"; the small one does not, so the quotation is no solution of
+    // the small list's words, and "chat" reads it as well: an alternative of common words.
+    const WordList large = Tiny({"khat", "chat", "is", "it"});
+    const WordList small = Tiny({"chat", "is", "it"});
+    SolveResult r = SolveAgainst("Khat is it.", LettersOf("i"), large, small, {2, 1000});
+    EXPECT_EQ(r.alternatives, 1);
+    EXPECT_EQ(r.alternativeWords, std::vector<std::string>{"chat"});
+    // With its own list as candidates "khat" is read as itself and as "chat".
+    SolveResult own = SolveAgainst("Khat is it.", LettersOf("i"), large, large, {8, 1000});
+    EXPECT_EQ(own.verdict, Verdict::Ambiguous);
+    EXPECT_EQ(own.alternatives, 1);
+    // Nothing in the candidate list fits: no solution, no alternative.
+    EXPECT_EQ(SolveAgainst("Khat is it.", 0, large, Tiny({"is"}), {2, 1000}).alternatives, 0);
 }
 
 TEST(PackgenSolver, CountsSolutions) {

@@ -1,4 +1,5 @@
-// The quillmark-headless program: script verbs, the state dump, options and script errors.
+// The quillmark-headless program: script verbs, the state dump, options and script errors, on
+// the runtime's demo game and on the game itself (adverts, sounds, opened addresses).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/headless/HeadlessGame.h"
+#include "platform/runtime/Widgets.h"
 
 namespace qm {
 namespace {
@@ -39,11 +43,12 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-RunResult RunScript(const std::string& script, const std::string& options = "") {
+RunResult RunScript(const std::string& script, const std::string& options = "",
+                    const char* program = QM_HEADLESS_BIN) {
     fs::path dir = TempDir();
     fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << script;
-    std::string cmd = std::string(QM_HEADLESS_BIN) + " " + options + " --script " + in.string() +
+    std::string cmd = std::string(program) + " " + options + " --script " + in.string() +
                       " > " + out.string() + " 2> " + err.string();
     int raw = std::system(cmd.c_str());
     RunResult r;
@@ -180,6 +185,85 @@ TEST(Driver, OptionsForPreferencesFileSizeAndFirstScene) {
     EXPECT_EQ(RunScript("state\n", "--size 12").status, 2);
     EXPECT_EQ(RunScript("state\n", "--scene Nowhere").status, 2);
     EXPECT_EQ(RunScript("state\n", "--frobnicate").status, 2);
+    RunResult noNetwork = RunScript("state\n", "--ads nowhere");
+    EXPECT_EQ(noNetwork.status, 2);
+    EXPECT_NE(noNetwork.err.find("no advert network nowhere"), std::string::npos) << noNetwork.err;
+    EXPECT_EQ(RunScript("state\n", "--ads none").status, 0);
+}
+
+// The game's screen of the first EASY level, its first-play guide done.
+const char* kToTheGameScreen =
+    "set-int CURRENT_GAME_ID 0\n"
+    "set-int CURRENT_PACK 1\n"
+    "set-str CURR_DATA_DIR Data/CG/EASY/lst_\n"
+    "set-str LAST_SCENE LevelPackScene\n"
+    "set-int FIRST_PLAY_0 1\n"
+    "set-int TOTAL_COIN 20\n"
+    "scene GameScene\n"
+    "wait 2\n";  // the demo network's first video loads in 1.5 s
+
+// More coins, OK, the whole video, CLOSE: the reward is paid only when an advert network is
+// installed. Sounds and opened addresses are those since the previous state, in order.
+TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
+    const std::string script = std::string(kToTheGameScreen) +
+                               "state\n"
+                               "press topFrame/btnMoreCoin\n"
+                               "wait 0.2\n"
+                               "press canvasAlert/btnOk\n"
+                               "wait 5.5\n"
+                               "state\n"
+                               "press AdClose\n"
+                               "wait 0.5\n"
+                               "press botFrame/btnControl\n"
+                               "wait 0.2\n"
+                               "press canvasControl/btnRate\n"
+                               "wait 0.2\n"
+                               "state\n"
+                               "state\n";
+    RunResult r = RunScript(script, "--ads demo --seed 7", QM_GAME_HEADLESS_BIN);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 4u);
+    EXPECT_EQ(r.states[0]["sounds"], nlohmann::json::array());
+    EXPECT_EQ(r.states[1]["sounds"], nlohmann::json::array({"click", "click"}));
+    EXPECT_NE(Object(r.states[1], "AdsDemo/AdsDemoScreen/AdCard/AdClose"), nullptr);
+    EXPECT_EQ(r.states[1]["prefs"]["TOTAL_COIN"], 170);  // paid as the video ends
+    const auto& s2 = r.states[2];
+    EXPECT_EQ(s2["prefs"]["TOTAL_COIN"], 170);
+    EXPECT_EQ(s2["sounds"], nlohmann::json::array({"click", "click"}));
+    ASSERT_EQ(s2["opened"].size(), 1u);
+    EXPECT_EQ(s2["opened"][0].get<std::string>().rfind("https://", 0), 0u);
+    EXPECT_EQ(r.states[3]["sounds"], nlohmann::json::array());
+    EXPECT_EQ(r.states[3]["opened"], nlohmann::json::array());
+
+    // By default no network: no video to watch, nothing paid.
+    RunResult none = RunScript(std::string(kToTheGameScreen) +
+                                   "press topFrame/btnMoreCoin\n"
+                                   "wait 0.2\n"
+                                   "press canvasAlert/btnOk\n"
+                                   "wait 6\n"
+                                   "state\n",
+                               "--seed 7", QM_GAME_HEADLESS_BIN);
+    ASSERT_EQ(none.status, 0) << none.err;
+    ASSERT_EQ(none.states.size(), 1u);
+    EXPECT_EQ(none.states[0]["prefs"]["TOTAL_COIN"], 20);
+    EXPECT_EQ(Object(none.states[0], "AdsDemo"), nullptr);
+}
+
+// A damaged level or stored string must not stop the dump: its bad bytes become U+FFFD, on the
+// driver's state and on the host's state line that the desktop and web front ends write.
+TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+    RunResult r = RunScript("set-str NAME bad\xff\xfe byte\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["prefs"]["NAME"], "bad\xEF\xBF\xBD\xEF\xBF\xBD byte");
+
+    HeadlessGame game;
+    ASSERT_TRUE(game.Boot(RegisterDemoGame));
+    game.GetRuntime().Find("canvasMain/txtCount")->GetComponent<Text>()->text = "\xff" "2";
+    Log::Info("level \xc3 cut short");
+    nlohmann::json state = nlohmann::json::parse(game.StateLine());
+    EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"], "\xEF\xBF\xBD" "2");
+    EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
 }
 
 TEST(Driver, StandardInputLinesRunAsTheyArriveAndStatesAreFlushed) {

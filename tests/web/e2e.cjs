@@ -1,5 +1,5 @@
 // The web build end to end: Debian's Chromium, headless, as a phone held upright, driven with
-// touch events through Playwright. Plays the demo scene until the game's scenes are installed.
+// touch events through Playwright.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -42,9 +42,10 @@ async function main() {
   const figures = {};
 
   const gameLog = [];  // every log line the hook has handed out (each is handed out once)
+  const gameSounds = [];  // and every clip played, likewise
   const state = async () => {
     const s = await page.evaluate(() => (window.qmState ? window.qmState() : null));
-    if (s) gameLog.push(...s.log);
+    if (s) { gameLog.push(...s.log); gameSounds.push(...s.sounds); }
     return s;
   };
   const ratio = await page.evaluate(() => window.devicePixelRatio);
@@ -105,229 +106,210 @@ async function main() {
   await page.goto(url);
   let s = await waitFor((x) => x && x.scene !== '', 'the game boots');
   if (!s) throw new Error('no scene');
-  const game = s.scene !== 'Demo';
-  console.log('mode: ' + (game ? 'game' : 'demo scene'));
+  s = await waitFor((x) => x.scene === 'LevelPackScene' &&
+      x.objects.some((o) => /^btnPack_/.test(o.name)), 'the pack list appears');
+  figures.packListMs = await page.evaluate(() => performance.now());
+  figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
+  await shot('pack-list');
+  const pack = find(s, (o) => /^btnPack_/.test(o.name));
+  await tapObject(s, pack);
+  s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
+    'a tap on a pack opens the game screen');
+  if (!s) throw new Error('no game screen');
+  const sound = await page.evaluate(() => window.qmTimings());
+  check(sound.soundsPlayed > 0 && sound.audio === 'running',
+    'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
+  check(gameSounds.includes('click'), 'the state hook lists the click it played');
+  s = await openGate();
+  await shot('game-screen');
 
-  if (!game) {
-    await shot('demo');
-    const tile = find(s, (o) => o.name === 'tile_0');
-    await tapObject(s, tile);
-    s = await waitFor((x) => x.demo && x.demo.presses === 1, 'a tap on a tile presses it');
-    await pinch({ x: 195, y: 500 }, 60, 220, 8);
-    s = await state();
-    check(s.scene === 'Demo', 'a two-finger pinch leaves the demo running');
-    const next = find(s, (o) => o.name === 'btnNext');
-    await tapObject(s, next);
-    await waitFor((x) => x.scene === 'DemoOther', 'a tap on a button loads the other scene');
-    await page.keyboard.press('Escape');
-    await waitFor((x) => x.scene === 'Demo', 'Escape clicks the back button');
-    await waitFor((x) => x.actions.length === 0, 'the demo settles', 5000);
-    await idleCheck();
-  } else {
-    s = await waitFor((x) => x.scene === 'LevelPackScene' &&
-        x.objects.some((o) => /^btnPack_/.test(o.name)), 'the pack list appears');
-    figures.packListMs = await page.evaluate(() => performance.now());
-    figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
-    await shot('pack-list');
-    const pack = find(s, (o) => /^btnPack_/.test(o.name));
-    await tapObject(s, pack);
-    s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
-      'a tap on a pack opens the game screen');
-    if (!s) throw new Error('no game screen');
-    const sound = await page.evaluate(() => window.qmTimings());
-    check(sound.soundsPlayed > 0 && sound.audio === 'running',
-      'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
-    s = await openGate();
-    await shot('game-screen');
+  // One group: tap a blank, see its letters offered, tap the right one.
+  const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile);
+  const blank = hidden(s)[0];
+  const tileObj = find(s, (o) => o.name === blank.tile);
+  await tapObject(s, tileObj);
+  const optName = 'letter_' + blank.letter.toLowerCase();
+  const picked = (x, cell) => x.board.selected[0] === cell.row && x.board.selected[1] === cell.column;
+  s = await waitFor((x) => picked(x, blank) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+      o.name.toLowerCase() === optName), 'a tap on a blank offers its letter');
+  await shot('options');
+  const opt = find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === optName);
+  await tapObject(s, opt);
+  const same = (c) => c.letter.toLowerCase() === blank.letter.toLowerCase() && c.bitInfo !== 2;
+  s = await waitFor((x) => x.board.cells.filter(same)
+      .every((c) => (c.fillingLetter || '').toLowerCase() === blank.letter.toLowerCase()),
+    'the right letter fills the whole group');
+  await shot('group-filled');
 
-    // One group: tap a blank, see its letters offered, tap the right one.
-    const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile);
-    const blank = hidden(s)[0];
-    const tileObj = find(s, (o) => o.name === blank.tile);
-    await tapObject(s, tileObj);
-    const optName = 'letter_' + blank.letter.toLowerCase();
-    const picked = (x, cell) => x.board.selected[0] === cell.row && x.board.selected[1] === cell.column;
-    s = await waitFor((x) => picked(x, blank) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
-        o.name.toLowerCase() === optName), 'a tap on a blank offers its letter');
-    await shot('options');
-    const opt = find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === optName);
-    await tapObject(s, opt);
-    const same = (c) => c.letter.toLowerCase() === blank.letter.toLowerCase() && c.bitInfo !== 2;
-    s = await waitFor((x) => x.board.cells.filter(same)
-        .every((c) => (c.fillingLetter || '').toLowerCase() === blank.letter.toLowerCase()),
-      'the right letter fills the whole group');
-    await shot('group-filled');
-
-    // Pinch out on the board, then a double tap on an empty spot returns to the normal view.
-    const size0 = s.camera.size;
-    const tiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
-    const ys = tiles.map((p) => p.y);
-    const centre = { x: 195, y: (Math.min(...ys) + Math.max(...ys)) / 2 };
-    const before = (await page.evaluate(() => window.qmTimings())).frameTimes.length;
-    await pinch(centre, 60, 300, 12);
-    s = await state();
-    check(s.camera.size < size0 * 0.95, 'a two-finger pinch zooms the board (' + size0 + ' -> ' + s.camera.size + ')');
-    const timings = await page.evaluate(() => window.qmTimings());
-    const pinchFrames = timings.frameTimes.slice(before).sort((a, b) => a - b);
-    if (pinchFrames.length) {
-      figures.pinchFrameMedianMs = pinchFrames[Math.floor(pinchFrames.length / 2)];
-      figures.pinchFrameMaxMs = pinchFrames[pinchFrames.length - 1];
-      figures.pinchFrames = pinchFrames.length;
-    }
-    await shot('zoomed');
-    // An empty spot: far from every tile, outside the small widgets.
-    const widgets = s.objects.filter((o) => o.widget && o.rect &&
-        o.rect[2] * o.rect[3] < 0.5 * s.screen.width * s.screen.height);
-    const inWidget = (p) => widgets.some((o) => {
-      const [x, y, w, h] = o.rect;
-      const sp = { x: p.x * ratio, y: s.screen.height - p.y * ratio };
-      return sp.x >= x && sp.x <= x + w && sp.y >= y && sp.y <= y + h;
-    });
-    const zoomedTiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
-    let spot = null, best = -1;
-    for (let y = 120; y < 720; y += 10) {
-      for (let x = 10; x < 380; x += 10) {
-        const p = { x, y };
-        if (inWidget(p)) continue;
-        const d = Math.min(...zoomedTiles.map((t) => Math.hypot(t.x - x, t.y - y)));
-        if (d > best) { best = d; spot = p; }
-      }
-    }
-    await page.touchscreen.tap(spot.x, spot.y);
-    await sleep(60);
-    await page.touchscreen.tap(spot.x, spot.y);
-    s = await waitFor((x) => Math.abs(x.camera.size - size0) < 1e-3, 'a double tap resets the zoom');
-
-    await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
-    await idleCheck();
-
-    // Solve the level so that there is progress to keep.
-    for (let guard = 0; guard < 40; guard++) {
-      s = await state();
-      const left = hidden(s).filter((c) => (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
-      if (!left.length || s.scene !== 'GameScene') break;
-      await tapObject(s, find(s, (o) => o.name === left[0].tile));
-      const name = 'letter_' + left[0].letter.toLowerCase();
-      if (guard === 0) {
-        // A letter typed at once after the tap clicks the option that the tap offers.
-        const letter = left[0].letter.toLowerCase();
-        await page.keyboard.press(letter);
-        await waitFor((x) => x.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
-          .every((c) => (c.fillingLetter || '').toLowerCase() === letter), 'a typed letter fills its group', 5000);
-        continue;
-      }
-      s = await waitFor((x) => picked(x, left[0]) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
-          o.name.toLowerCase() === name), 'the options of ' + name, 5000);
-      if (!s) break;
-      await tapObject(s, find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === name));
-      await sleep(150);
-    }
-    s = await waitFor((x) => x.objects.some((o) => /canvasCG\/.*btnOK$/.test(o.path) || o.name === 'btnOK'),
-      'the solved level shows its quotation', 10000);
-    if (s) {
-      await shot('solved');
-      await tapObject(s, find(s, (o) => o.name === 'btnOK'));
-    }
-    s = await waitFor((x) => x.objects.some((o) => o.name === 'btnNext' && /canvasSS/.test(o.path)),
-      'the success panel appears', 10000);
-    const prefsBefore = (await state()).prefs;
-    await shot('success');
-    await page.reload();
-    s = await waitFor((x) => x && x.scene !== '' && Object.keys(x.prefs).length > 0, 'the page boots again');
-    const prefsAfter = s ? s.prefs : {};
-    check(prefsAfter.TOTAL_COIN === prefsBefore.TOTAL_COIN && prefsBefore.TOTAL_COIN !== undefined,
-      'a reload keeps the coins (' + prefsBefore.TOTAL_COIN + ')');
-    const levelKeys = Object.keys(prefsBefore).filter((k) => typeof prefsBefore[k] === 'number' && prefsBefore[k] > 0);
-    check(levelKeys.every((k) => prefsAfter[k] === prefsBefore[k]),
-      'a reload keeps the progress (' + levelKeys.map((k) => k + '=' + prefsBefore[k]).join(' ') + ')');
-    await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears after the reload');
-    await shot('after-reload');
-
-    // Once loaded, the service worker keeps the game playable without the network.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await context.setOffline(true);
-    await page.reload();
-    s = await waitFor((x) => x.scene !== '' && x.prefs.TOTAL_COIN === prefsBefore.TOTAL_COIN,
-      'the page loads offline with its progress');
-    await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
-    await context.setOffline(false);
-
-    // Storage the browser refuses (as some private modes do): saves fail with one warning and
-    // the game goes on.
-    const refused = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    });
-    await refused.addInitScript(() => {
-      Object.defineProperty(window, 'indexedDB', {
-        get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
-      });
-    });
-    const p2 = await refused.newPage();
-    await p2.goto(url);
-    const log2 = [];
-    const state2 = async () => {
-      const x = await p2.evaluate(() => (window.qmState ? window.qmState() : null));
-      if (x) log2.push(...x.log);
-      return x;
-    };
-    let r = null;
-    for (let i = 0; i < 200 && !(r && r.scene === 'LevelPackScene'); i++) { await sleep(50); r = await state2(); }
-    const packBtn = r && find(r, (o) => /^btnPack_/.test(o.name));
-    if (check(!!packBtn, 'the pack list appears with storage refused')) {
-      const p = css(r, screenOf(r, packBtn));
-      await p2.touchscreen.tap(p.x, p.y);
-      for (let i = 0; i < 200 && r.scene !== 'GameScene'; i++) { await sleep(50); r = await state2(); }
-      check(r.scene === 'GameScene' && r.board && r.board.cells.length > 0, 'the game goes on with storage refused');
-      await sleep(300);
-      await state2();
-      const failed = log2.filter((l) => /could not be saved in browser storage/.test(l.text));
-      check(failed.length === 1 && failed[0].level === 'warning',
-        'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
-    }
-    await refused.close();
-
-    // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
-    // click is a double tap.
-    const desk = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1 });
-    const p3 = await desk.newPage();
-    await p3.goto(url);
-    const state3 = () => p3.evaluate(() => (window.qmState ? window.qmState() : null));
-    const until3 = async (pred) => {
-      let x = null;
-      for (let i = 0; i < 300 && !(x && pred(x)); i++) { await sleep(50); x = await state3(); }
-      return x && pred(x) ? x : null;
-    };
-    const click3 = async (x, obj) => {
-      const p = screenOf(x, obj);
-      await p3.mouse.click(p.x, x.screen.height - p.y);
-    };
-    let d = await until3((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
-    if (check(!!d, 'the pack list appears on a desktop page')) {
-      await click3(d, find(d, (o) => /^btnPack_/.test(o.name)));
-      d = await until3((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0);
-      check(!!d, 'a mouse click on a pack opens the game screen');
-      for (let i = 0; d && d.touchAllowed === false && i < 10; i++) {
-        const b = find(d, (o) => o.button && /(btnIknow|btnClose|btnOk|btnOK)$/.test(o.name));
-        if (b) await click3(d, b);
-        await sleep(400);
-        d = await state3();
-      }
-      if (d) {
-        const size0 = d.camera.size;
-        await p3.mouse.move(500, 300);
-        await p3.keyboard.down('Control');
-        for (let i = 0; i < 6; i++) { await p3.mouse.wheel(0, -100); await sleep(40); }
-        await p3.keyboard.up('Control');
-        d = await until3((x) => x.camera.size < size0 * 0.95);
-        check(!!d, 'Ctrl + wheel zooms the board');
-        await p3.screenshot({ path: path.join(out, 'desktop-zoomed.png') });
-        await p3.mouse.dblclick(20, 400);
-        d = await until3((x) => Math.abs(x.camera.size - size0) < 1e-3);
-        check(!!d, 'a double click resets the zoom');
-      }
-    }
-    await desk.close();
+  // Pinch out on the board, then a double tap on an empty spot returns to the normal view.
+  const size0 = s.camera.size;
+  const tiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
+  const ys = tiles.map((p) => p.y);
+  const centre = { x: 195, y: (Math.min(...ys) + Math.max(...ys)) / 2 };
+  const before = (await page.evaluate(() => window.qmTimings())).frameTimes.length;
+  await pinch(centre, 60, 300, 12);
+  s = await state();
+  check(s.camera.size < size0 * 0.95, 'a two-finger pinch zooms the board (' + size0 + ' -> ' + s.camera.size + ')');
+  const timings = await page.evaluate(() => window.qmTimings());
+  const pinchFrames = timings.frameTimes.slice(before).sort((a, b) => a - b);
+  if (pinchFrames.length) {
+    figures.pinchFrameMedianMs = pinchFrames[Math.floor(pinchFrames.length / 2)];
+    figures.pinchFrameMaxMs = pinchFrames[pinchFrames.length - 1];
+    figures.pinchFrames = pinchFrames.length;
   }
+  await shot('zoomed');
+  // An empty spot: far from every tile, outside the small widgets.
+  const widgets = s.objects.filter((o) => o.widget && o.rect &&
+      o.rect[2] * o.rect[3] < 0.5 * s.screen.width * s.screen.height);
+  const inWidget = (p) => widgets.some((o) => {
+    const [x, y, w, h] = o.rect;
+    const sp = { x: p.x * ratio, y: s.screen.height - p.y * ratio };
+    return sp.x >= x && sp.x <= x + w && sp.y >= y && sp.y <= y + h;
+  });
+  const zoomedTiles = s.objects.filter((o) => /^letter_\d+_\d+$/.test(o.name)).map((o) => css(s, screenOf(s, o)));
+  let spot = null, best = -1;
+  for (let y = 120; y < 720; y += 10) {
+    for (let x = 10; x < 380; x += 10) {
+      const p = { x, y };
+      if (inWidget(p)) continue;
+      const d = Math.min(...zoomedTiles.map((t) => Math.hypot(t.x - x, t.y - y)));
+      if (d > best) { best = d; spot = p; }
+    }
+  }
+  await page.touchscreen.tap(spot.x, spot.y);
+  await sleep(60);
+  await page.touchscreen.tap(spot.x, spot.y);
+  s = await waitFor((x) => Math.abs(x.camera.size - size0) < 1e-3, 'a double tap resets the zoom');
+
+  await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
+  await idleCheck();
+
+  // Solve the level so that there is progress to keep.
+  for (let guard = 0; guard < 40; guard++) {
+    s = await state();
+    const left = hidden(s).filter((c) => (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+    if (!left.length || s.scene !== 'GameScene') break;
+    await tapObject(s, find(s, (o) => o.name === left[0].tile));
+    const name = 'letter_' + left[0].letter.toLowerCase();
+    if (guard === 0) {
+      // A letter typed at once after the tap clicks the option that the tap offers.
+      const letter = left[0].letter.toLowerCase();
+      await page.keyboard.press(letter);
+      await waitFor((x) => x.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === letter), 'a typed letter fills its group', 5000);
+      continue;
+    }
+    s = await waitFor((x) => picked(x, left[0]) && x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+        o.name.toLowerCase() === name), 'the options of ' + name, 5000);
+    if (!s) break;
+    await tapObject(s, find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === name));
+    await sleep(150);
+  }
+  s = await waitFor((x) => x.objects.some((o) => /canvasCG\/.*btnOK$/.test(o.path) || o.name === 'btnOK'),
+    'the solved level shows its quotation', 10000);
+  if (s) {
+    await shot('solved');
+    await tapObject(s, find(s, (o) => o.name === 'btnOK'));
+  }
+  s = await waitFor((x) => x.objects.some((o) => o.name === 'btnNext' && /canvasSS/.test(o.path)),
+    'the success panel appears', 10000);
+  const prefsBefore = (await state()).prefs;
+  await shot('success');
+  await page.reload();
+  s = await waitFor((x) => x && x.scene !== '' && Object.keys(x.prefs).length > 0, 'the page boots again');
+  const prefsAfter = s ? s.prefs : {};
+  check(prefsAfter.TOTAL_COIN === prefsBefore.TOTAL_COIN && prefsBefore.TOTAL_COIN !== undefined,
+    'a reload keeps the coins (' + prefsBefore.TOTAL_COIN + ')');
+  const levelKeys = Object.keys(prefsBefore).filter((k) => typeof prefsBefore[k] === 'number' && prefsBefore[k] > 0);
+  check(levelKeys.every((k) => prefsAfter[k] === prefsBefore[k]),
+    'a reload keeps the progress (' + levelKeys.map((k) => k + '=' + prefsBefore[k]).join(' ') + ')');
+  await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears after the reload');
+  await shot('after-reload');
+
+  // Once loaded, the service worker keeps the game playable without the network.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  s = await waitFor((x) => x.scene !== '' && x.prefs.TOTAL_COIN === prefsBefore.TOTAL_COIN,
+    'the page loads offline with its progress');
+  await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
+  await context.setOffline(false);
+
+  // Storage the browser refuses (as some private modes do): saves fail with one warning and
+  // the game goes on.
+  const refused = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await refused.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+    });
+  });
+  const p2 = await refused.newPage();
+  await p2.goto(url);
+  const log2 = [];
+  const state2 = async () => {
+    const x = await p2.evaluate(() => (window.qmState ? window.qmState() : null));
+    if (x) log2.push(...x.log);
+    return x;
+  };
+  let r = null;
+  for (let i = 0; i < 200 && !(r && r.scene === 'LevelPackScene'); i++) { await sleep(50); r = await state2(); }
+  const packBtn = r && find(r, (o) => /^btnPack_/.test(o.name));
+  if (check(!!packBtn, 'the pack list appears with storage refused')) {
+    const p = css(r, screenOf(r, packBtn));
+    await p2.touchscreen.tap(p.x, p.y);
+    for (let i = 0; i < 200 && r.scene !== 'GameScene'; i++) { await sleep(50); r = await state2(); }
+    check(r.scene === 'GameScene' && r.board && r.board.cells.length > 0, 'the game goes on with storage refused');
+    await sleep(300);
+    await state2();
+    const failed = log2.filter((l) => /could not be saved in browser storage/.test(l.text));
+    check(failed.length === 1 && failed[0].level === 'warning',
+      'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
+  }
+  await refused.close();
+
+  // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
+  // click is a double tap.
+  const desk = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1 });
+  const p3 = await desk.newPage();
+  await p3.goto(url);
+  const state3 = () => p3.evaluate(() => (window.qmState ? window.qmState() : null));
+  const until3 = async (pred) => {
+    let x = null;
+    for (let i = 0; i < 300 && !(x && pred(x)); i++) { await sleep(50); x = await state3(); }
+    return x && pred(x) ? x : null;
+  };
+  const click3 = async (x, obj) => {
+    const p = screenOf(x, obj);
+    await p3.mouse.click(p.x, x.screen.height - p.y);
+  };
+  let d = await until3((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
+  if (check(!!d, 'the pack list appears on a desktop page')) {
+    await click3(d, find(d, (o) => /^btnPack_/.test(o.name)));
+    d = await until3((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0);
+    check(!!d, 'a mouse click on a pack opens the game screen');
+    for (let i = 0; d && d.touchAllowed === false && i < 10; i++) {
+      const b = find(d, (o) => o.button && /(btnIknow|btnClose|btnOk|btnOK)$/.test(o.name));
+      if (b) await click3(d, b);
+      await sleep(400);
+      d = await state3();
+    }
+    if (d) {
+      const size0 = d.camera.size;
+      await p3.mouse.move(500, 300);
+      await p3.keyboard.down('Control');
+      for (let i = 0; i < 6; i++) { await p3.mouse.wheel(0, -100); await sleep(40); }
+      await p3.keyboard.up('Control');
+      d = await until3((x) => x.camera.size < size0 * 0.95);
+      check(!!d, 'Ctrl + wheel zooms the board');
+      await p3.screenshot({ path: path.join(out, 'desktop-zoomed.png') });
+      await p3.mouse.dblclick(20, 400);
+      d = await until3((x) => Math.abs(x.camera.size - size0) < 1e-3);
+      check(!!d, 'a double click resets the zoom');
+    }
+  }
+  await desk.close();
 
   const metrics = await cdp.send('Performance.getMetrics');
   const m = Object.fromEntries(metrics.metrics.map((x) => [x.name, x.value]));

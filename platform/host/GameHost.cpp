@@ -1,0 +1,50 @@
+// The start-up every front end shares, and its state dump.
+#include "platform/host/GameHost.h"
+
+#include "platform/host/StateDump.h"
+
+namespace qm {
+
+GameHost::GameHost(int screenWidth, int screenHeight)
+    : runtime_(std::make_unique<Runtime>(screenWidth, screenHeight)) {}
+
+GameHost::~GameHost() {
+    runtime_.reset();
+}
+
+bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene) {
+    if (services_.sound != &sounds_) {
+        sounds_.SetPlayer(services_.sound);
+        services_.sound = &sounds_;
+    }
+    if (services_.browser != &opened_) {
+        opened_.SetOpener(services_.browser);
+        services_.browser = &opened_;
+    }
+    Runtime& rt = *runtime_;
+    rt.SetServices(services_);
+    if (registerGame) {
+        registerGame(rt, services_);
+    }
+    rt.SetServices(services_);
+    std::string first(scene);
+    if (first.empty()) {
+        if (rt.SceneNames().empty()) {
+            Log::Error("The game registered no scenes");
+            return false;
+        }
+        first = rt.SceneNames().front();
+    }
+    return rt.Boot(first);
+}
+
+nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
+    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), opened_.TakeNew()};
+    return BuildStateDump(*runtime_, services_.preferences, since);
+}
+
+std::string GameHost::StateLine(std::vector<LogLine> logLines) {
+    return StateText(State(std::move(logLines)));
+}
+
+}  // namespace qm

@@ -1,0 +1,56 @@
+// One game on a front end: its services, runtime, registration, first scene and state dump.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/host/ServiceLogs.h"
+#include "platform/runtime/Runtime.h"
+
+namespace qm {
+
+// Installs the game: registers its scenes (the first registered is the first scene) and may
+// keep pointers to the services or add some (an advert network).
+using GameRegistration = std::function<void(Runtime&, Services&)>;
+
+// Every front end starts its game here. The front end fills GetServices() with what it has,
+// gives the runtime its renderer, and pumps its events into the runtime; the host does the rest
+// the same way everywhere. Sounds and addresses pass through the host on their way to the front
+// end's own player and opener, so the state dump can list them.
+class GameHost {
+  public:
+    explicit GameHost(int screenWidth = 750, int screenHeight = 1334);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    Runtime& GetRuntime() { return *runtime_; }
+    const Runtime& GetRuntime() const { return *runtime_; }
+    Services& GetServices() { return services_; }
+
+    // Registers the game, hands the runtime the services as the registration left them and
+    // loads the first registered scene, or `scene` when one is named. False, with a log line,
+    // when there is no such scene.
+    bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
+
+    // The state dump, with the given log lines and the clips and addresses since the last one.
+    nlohmann::json State(std::vector<LogLine> logLines);
+    // The same as one line of JSON that never fails to write.
+    std::string StateLine(std::vector<LogLine> logLines);
+
+  private:
+    Services services_;
+    SoundLog sounds_;
+    OpenLog opened_;
+    // Last, so it goes first: its objects may still play a sound as they go.
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace qm
