@@ -26,8 +26,12 @@ class TextResources {
     TextResources(const TextResources&) = default;
     TextResources& operator=(const TextResources&) = default;
 
-    // The whole text, or nullopt with one log line when refused or missing.
+    // The whole text, or nullopt with one log line when refused or missing (none while the
+    // file is Arriving).
     virtual std::optional<std::string> Load(std::string_view path) const;
+    // True while the file is not here but on its way (a pack still downloading in the browser);
+    // asking may start its download. Files on disk or in memory are never on their way.
+    virtual bool Arriving(std::string_view /*path*/) const { return false; }
 
     const std::filesystem::path& DataRoot() const { return root_; }
 
