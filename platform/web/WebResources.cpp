@@ -1,4 +1,4 @@
-// Pack bundles held in memory, with a synchronous fetch for a folder that has not arrived yet.
+// Pack bundles held in memory; a folder that has not arrived yet is asked for and awaited.
 #include "platform/web/WebResources.h"
 
 #include <nlohmann/json.hpp>
@@ -7,8 +7,8 @@
 
 namespace qm {
 
-WebResources::WebResources(FetchFn fetchNow)
-    : TextResources(std::filesystem::path()), fetchNow_(std::move(fetchNow)) {}
+WebResources::WebResources(RequestFn request)
+    : TextResources(std::filesystem::path()), request_(std::move(request)) {}
 
 std::optional<std::string> WebResources::Normalise(std::string_view path) {
     if (RefuseResourcePath(path)) {
@@ -22,10 +22,6 @@ std::optional<std::string> WebResources::Normalise(std::string_view path) {
 }
 
 bool WebResources::AddBundle(std::string_view text) {
-    return MergeBundle(text);
-}
-
-bool WebResources::MergeBundle(std::string_view text) const {
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Log::Warning("Pack bundle is not a JSON object; its levels are missing");
@@ -36,10 +32,47 @@ bool WebResources::MergeBundle(std::string_view text) const {
             continue;
         }
         std::size_t slash = path.rfind('/');
-        folders_[path.substr(0, slash == std::string::npos ? 0 : slash + 1)] = true;
+        folders_[path.substr(0, slash == std::string::npos ? 0 : slash + 1)] = Folder::Arrived;
         files_[path] = value.get<std::string>();
     }
     return true;
+}
+
+void WebResources::BundleFailed(std::string_view folder) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+        folders_.emplace(std::string(folder), Folder::Failed);
+    } else if (it->second == Folder::Asked) {
+        it->second = Folder::Failed;  // not asked again; a later bundle may still bring it
+    }
+}
+
+std::optional<std::string> WebResources::MissingFolder(std::string_view path) const {
+    auto relative = Normalise(path);
+    if (!relative || files_.count(*relative)) {
+        return std::nullopt;
+    }
+    std::size_t slash = relative->rfind('/');
+    return relative->substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+bool WebResources::AskFor(const std::string& folder) const {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+        if (!request_) {
+            return false;
+        }
+        folders_.emplace(folder, Folder::Asked);
+        Log::Info("Waiting for the pack " + folder + " to arrive");
+        request_(folder);
+        return true;
+    }
+    return it->second == Folder::Asked;
+}
+
+bool WebResources::Arriving(std::string_view path) const {
+    auto folder = MissingFolder(path);
+    return folder && AskFor(*folder);
 }
 
 std::optional<std::string> WebResources::Load(std::string_view path) const {
@@ -51,17 +84,8 @@ std::optional<std::string> WebResources::Load(std::string_view path) const {
     if (auto it = files_.find(*relative); it != files_.end()) {
         return it->second;
     }
-    std::size_t slash = relative->rfind('/');
-    std::string folder = relative->substr(0, slash == std::string::npos ? 0 : slash + 1);
-    if (fetchNow_ && !folders_.count(folder)) {
-        if (auto bundle = fetchNow_(folder)) {
-            MergeBundle(*bundle);
-            if (auto it = files_.find(*relative); it != files_.end()) {
-                return it->second;
-            }
-        } else {
-            folders_[folder] = false;  // not asked again; the background fetch may still bring it
-        }
+    if (Arriving(path)) {
+        return std::nullopt;  // on its way: no line yet
     }
     Log::Info("Resource not found: " + *relative);
     return std::nullopt;

@@ -117,7 +117,7 @@ async function main() {
     'a tap on a pack opens the game screen');
   if (!s) throw new Error('no game screen');
   const sound = await page.evaluate(() => window.qmTimings());
-  check(sound.soundsPlayed > 0 && sound.audio === 'running',
+  check(sound.soundsPlayed > 0 && sound.audioRan,
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
   check(gameSounds.includes('click'), 'the state hook lists the click it played');
   s = await openGate();
@@ -183,6 +183,12 @@ async function main() {
 
   await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
   await idleCheck();
+  // A second after the last sound the audio context sleeps; the next sound wakes it.
+  const audioNow = () => page.evaluate(() => window.qmTimings());
+  let heard = null;
+  for (let i = 0; i < 100 && !(heard && heard.audio === 'suspended'); i++) { heard = await audioNow(); await sleep(50); }
+  check(heard.audio === 'suspended', 'an idle game screen suspends Web Audio (' + heard.audio + ')');
+  const playedBefore = heard.soundsPlayed;
 
   // Solve the level so that there is progress to keep.
   for (let guard = 0; guard < 40; guard++) {
@@ -192,6 +198,13 @@ async function main() {
     await tapObject(s, find(s, (o) => o.name === left[0].tile));
     const name = 'letter_' + left[0].letter.toLowerCase();
     if (guard === 0) {
+      let woke = null;
+      for (let i = 0; i < 100 && !(woke && woke.soundsPlayed > playedBefore && woke.audio === 'running'); i++) {
+        woke = await audioNow();
+        await sleep(20);
+      }
+      check(woke.soundsPlayed > playedBefore && woke.audio === 'running',
+        'the next sound resumes Web Audio (' + woke.audio + ')');
       // A letter typed at once after the tap clicks the option that the tap offers.
       const letter = left[0].letter.toLowerCase();
       await page.keyboard.press(letter);
@@ -268,6 +281,41 @@ async function main() {
       'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
   }
   await refused.close();
+
+  // Packs that arrive late (a slow network): the game screen shows an empty board without
+  // blocking the page, and builds it when its pack comes.
+  const slow = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await slow.route('**/bundle.json', async (route) => { await held; await route.continue(); });
+  const p4 = await slow.newPage();
+  await p4.goto(url);
+  const log4 = [];
+  const state4 = async () => {
+    const x = await p4.evaluate(() => (window.qmState ? window.qmState() : null));
+    if (x) log4.push(...x.log);
+    return x;
+  };
+  let w = null;
+  for (let i = 0; i < 200 && !(w && w.scene === 'LevelPackScene'); i++) { await sleep(50); w = await state4(); }
+  const slowPack = w && find(w, (o) => /^btnPack_/.test(o.name));
+  if (check(!!slowPack, 'the pack list appears while the packs are still on their way')) {
+    const p = css(w, screenOf(w, slowPack));
+    await p4.touchscreen.tap(p.x, p.y);
+    for (let i = 0; i < 200 && w.scene !== 'GameScene'; i++) { await sleep(50); w = await state4(); }
+    await sleep(500);
+    w = await state4();
+    check(w.scene === 'GameScene' && w.board && w.board.cells.length === 0 &&
+      log4.some((l) => /^Waiting for the pack /.test(l.text)), 'the board waits empty for its pack');
+    release();
+    for (let i = 0; i < 200 && !(w.board && w.board.cells.length > 0); i++) { await sleep(50); w = await state4(); }
+    check(w.board && w.board.cells.length > 0 && !log4.some((l) => /cannot be played/.test(l.text)),
+      'the board is built when its pack arrives');
+  }
+  release();
+  await slow.close();
 
   // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
   // click is a double tap.
