@@ -56,9 +56,10 @@ if web:
     f = web["firstFrame"]
     row("page first frame, ms (headless Chromium)", f["game"], f["min"], "%.1f",
         "<= 1.6 x minimal Emscripten page", f["game"] is not None and f["min"] and f["game"] <= 1.6 * f["min"])
-    i = web["idle"]
-    rows.append(("idle browser CPU, % of a core over 30 s", "%.2f" % i["gamePct"], "%.2f" % i["emptyPct"],
-                 "%+.2f" % i["diffPct"], "within +0.5 of an empty page", "yes" if i["diffPct"] <= 0.5 else "NO"))
+    i = web.get("idle")
+    if i:
+        rows.append(("idle browser CPU, % of a core over 30 s", "%.2f" % i["gamePct"], "%.2f" % i["emptyPct"],
+                     "%+.2f" % i["diffPct"], "within +0.5 of an empty page", "yes" if i["diffPct"] <= 0.5 else "NO"))
 
 head = ("figure", "game", "baseline", "ratio", "target", "met")
 widths = [max(len(str(r[k])) for r in rows + [head]) for k in range(len(head))]
@@ -76,7 +77,7 @@ if desk:
     lib = [l for l in g.get("stderr", []) if not l.startswith("[")]
     if lib:
         notes.append("library lines: " + lib[0] + (" (and %d more)" % (len(lib) - 1) if len(lib) > 1 else ""))
-if web:
+if web and web.get("idle"):
     notes.append("idle samples (game/empty %, frames, audio before/after): " + "; ".join(
         "%.2f/%.2f, %d, %s" % (x["gamePct"], x["emptyPct"], x["frames"], x["audio"]) for x in web["idle"]["runs"]))
 if level and level.get("referenceUs") is None:

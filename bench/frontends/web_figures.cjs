@@ -124,7 +124,7 @@ async function main() {
                 frames: f1 - f0, audio: g.audio + '/' + audioAfter, seconds: secs });
     for (const x of [a, b]) { await x.browser.close(); await x.server.close(); }
   }
-  out.idle = { gamePct: median(idle.map((x) => x.gamePct)), emptyPct: median(idle.map((x) => x.emptyPct)),
+  if (idle.length) out.idle = { gamePct: median(idle.map((x) => x.gamePct)), emptyPct: median(idle.map((x) => x.emptyPct)),
                diffPct: median(idle.map((x) => x.gamePct - x.emptyPct)), runs: idle };
   fs.writeFileSync(env.QM_FIG_OUT, JSON.stringify(out, null, 2) + '\n');
 }

@@ -14,6 +14,7 @@ var QM = {
   storedPrefs: null,
   prefsLoaded: null,   // the read of the store, started as the page loads
   db: null,
+  dbOpening: null,
   bundles: {},         // folder -> 'asked' or 'arrived'
   audio: null,
   audioRan: false,     // the context has run (the first touch unlocked it)
@@ -245,16 +246,30 @@ var QM = {
   },
 
   // --- storage: one record holding the whole store, committed with strict durability ---
+  // The page shell starts opening the database as it loads (window.qmStoreOpen, index.html),
+  // while the program downloads; without it the database is opened here.
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
-    return new Promise(function (resolve, reject) {
-      var req;
-      try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
-      req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
-      req.onsuccess = function () { QM.db = req.result; resolve(QM.db); };
-      req.onerror = function () { reject(req.error); };
+    if (QM.dbOpening) return QM.dbOpening;
+    QM.dbOpening = new Promise(function (resolve, reject) {
+      var req = window.qmStoreOpen || null;
+      window.qmStoreOpen = null;
+      if (!req) {
+        try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
+        req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
+      }
+      var done = function () {
+        if (req.error) { reject(req.error); return; }
+        QM.db = req.result;
+        resolve(QM.db);
+      };
+      if (req.readyState === 'done') { done(); return; }
+      req.onsuccess = req.onerror = done;
       req.onblocked = function () { reject(new Error('storage blocked')); };
     });
+    // A refusal is not kept: the next save asks again.
+    QM.dbOpening.catch(function () { QM.dbOpening = null; });
+    return QM.dbOpening;
   },
   loadPrefs: function () {
     if (QM.prefsLoaded) return QM.prefsLoaded;
