@@ -1,8 +1,5 @@
-// Reading the advert and store settings from the packaged settings file.
+// Reading the advert and store settings from the packaged settings text.
 #include "ads/AdSettings.h"
-
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -79,27 +76,15 @@ std::optional<AdSettings> ParseAdSettings(std::string_view json) {
     return s;
 }
 
-std::optional<std::string> ReadSettingsText(const std::filesystem::path& dataRoot) {
-    std::filesystem::path file = dataRoot / kSettingsFileName;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Info("Settings: cannot read " + file.string());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void ApplyAdSettings(const AdSettings& s) {
     Stored() = s;
     Common::androidURL = s.androidURL;
 }
 
-AdSettings LoadAndApplyAdSettings(const std::filesystem::path& dataRoot) {
+AdSettings LoadAndApplyAdSettings(const std::string* settingsText) {
     AdSettings s;
-    if (auto text = ReadSettingsText(dataRoot)) {
-        if (auto parsed = ParseAdSettings(*text)) {
+    if (settingsText) {
+        if (auto parsed = ParseAdSettings(*settingsText)) {
             s = *parsed;
         }
     }

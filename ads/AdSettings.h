@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,22 +24,16 @@ struct AdSettings {
     static const AdSettings& Current();
 };
 
-// The settings file's name in the data root.
-inline constexpr std::string_view kSettingsFileName = "settings.json";
-
 // Reads the "store" and "ads" sections of the settings text. Keys that are missing or of the
 // wrong type keep their defaults (one log line each); text that is not JSON gives nullopt and
 // one log line.
 std::optional<AdSettings> ParseAdSettings(std::string_view json);
 
-// The whole settings file under dataRoot, or nullopt with one log line when it cannot be read.
-std::optional<std::string> ReadSettingsText(const std::filesystem::path& dataRoot);
-
 // Makes s the settings of the advert objects made from now on and of Common's store address.
 void ApplyAdSettings(const AdSettings& s);
 
-// Reads, parses and applies the settings file; keeps the defaults when it is missing or broken.
-// Returns what was applied.
-AdSettings LoadAndApplyAdSettings(const std::filesystem::path& dataRoot);
+// Parses and applies the settings text the front end read (services.settings); keeps the
+// defaults when there is none or it is broken. Returns what was applied.
+AdSettings LoadAndApplyAdSettings(const std::string* settingsText);
 
 }  // namespace qm

@@ -5,9 +5,8 @@
 #include "ads/InterAdsDouble.h"
 #include "ads/NetworkRewardAds.h"
 #include "ads/RewardAds.h"
-#include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/services/Resources.h"
+#include "platform/runtime/Services.h"
 
 namespace qm {
 
@@ -18,12 +17,7 @@ void MakeAdvertObjects(Runtime& runtime) {
 }
 
 void SetUpAdverts(Runtime& runtime, const Services& services) {
-    if (services.resources && !services.resources->DataRoot().empty()) {
-        LoadAndApplyAdSettings(services.resources->DataRoot());
-    } else {
-        Log::Info("Adverts: no data root, using the built-in settings");
-        ApplyAdSettings(AdSettings{});
-    }
+    LoadAndApplyAdSettings(services.settings);
     MakeAdvertObjects(runtime);
 }
 

@@ -11,9 +11,9 @@ struct Services;
 // duplicates that remove themselves at once.
 void MakeAdvertObjects(Runtime& runtime);
 
-// For front ends, from the game registration before the first scene: applies the settings file
-// of services.resources' data root (defaults without one) and makes the advert objects, which
-// start with the first scene.
+// For front ends, from the game registration before the first scene: applies the packaged
+// settings (services.settings; the defaults without) and makes the advert objects, which start
+// with the first scene.
 void SetUpAdverts(Runtime& runtime, const Services& services);
 
 }  // namespace qm

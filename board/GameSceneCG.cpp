@@ -3,6 +3,7 @@
 #include "board/GameSceneCG.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -85,6 +86,41 @@ WorldText* LabelOf(GameObject* tile) {
     return tile ? tile->GetComponentInChildren<WorldText>(true) : nullptr;
 }
 
+// ---- Motion: decoration only; a tile's image, label and colours change at once as before ----
+
+constexpr double kPopSeconds = 0.22;
+constexpr double kRevealSeconds = 0.35;
+constexpr double kClearFadeSeconds = 0.25;
+// The solved wave: it starts once a fill's pop or a hint's reveal has settled and ends well
+// before the quotation's panel (3 s after the last letter).
+constexpr double kWaveStart = 0.4;
+constexpr double kWaveTileSeconds = 0.45;
+constexpr double kWaveEnd = 2.4;
+constexpr double kWaveColumnStep = 0.015;
+constexpr std::array<float, 3> kWaveGold{1.0f, 0.86f, 0.45f};
+
+// A filled tile bounces a little; with reduce motion it fades up instead.
+void Pop(GameObject& tile) {
+    Runtime& rt = tile.GetRuntime();
+    if (rt.ReduceMotion()) {
+        rt.Animate(tile, AlphaTween(0.4f, 1.0f, kPopSeconds).Named("fill"));
+    } else {
+        rt.Animate(tile, ScaleTween(1.0f, 1.16f, kPopSeconds, Ease::Pulse).Named("fill"));
+    }
+}
+
+// A hinted tile grows in from nothing (fades in only, with reduce motion).
+void Reveal(GameObject& tile) {
+    Runtime& rt = tile.GetRuntime();
+    rt.Animate(tile, AlphaTween(0.0f, 1.0f, kRevealSeconds).Named("hint"));
+    rt.Animate(tile, ScaleTween(0.6f, 1.0f, kRevealSeconds, Ease::OutBack).Named("hint"));
+}
+
+// A tile a clear empties comes back faded and settles.
+void FadeBack(GameObject& tile) {
+    tile.GetRuntime().Animate(tile, AlphaTween(0.25f, 1.0f, kClearFadeSeconds).Named("clear"));
+}
+
 }  // namespace
 
 // ---- Lifecycle ----
@@ -157,6 +193,11 @@ void GameSceneCG::BuildBoard() {
                     self->OnOptionClick(static_cast<int>(k));
                 }
             });
+            // An option answers only while a blank is selected and touch is allowed.
+            b->acceptsPress = [self] {
+                const GameScreen* screen = GameScreen::Live();
+                return self && self->IsSelected() && screen && screen->GetTouchAllowedState();
+            };
         }
     }
     BuildLevel();
@@ -178,7 +219,8 @@ void GameSceneCG::BuildLevel() {
         qouteContentStr = info->content;
         authorAndTopicStr = "@author: " + info->author + "; Topic: " + info->topic;
         Log::Info(qouteContentStr);
-        TopY = Common::GetTopYExtraInGame(54, static_cast<float>(GetRuntime().ScreenHeight()));
+        const Rect& column = GetRuntime().Column();
+        TopY = column.y + Common::GetTopYExtraInGame(54, column.h);
         BotY = optBottom;
         FitRows(*info);
         if (std::string fault = Unplayable(info->content); !fault.empty()) {
@@ -210,8 +252,13 @@ void GameSceneCG::BuildLevel() {
             }
             GameObject& tile =
                 InstGO(*letterFillTemplate, gPosArr[r][c], "", width, CommonCG::ZORDER);
-            InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c], cell.cipherLetter, width,
-                   CommonCG::ZORDER);
+            GameObject& chip = InstGO(*letterCipherTemplate, gCipherLetterPosArr[r][c],
+                                      cell.cipherLetter, width, CommonCG::ZORDER);
+            // The chip belongs to its blank: a tap on it selects the blank too.
+            if (auto* ts = tile.GetComponent<Sprite>(), *cs = chip.GetComponent<Sprite>();
+                ts && cs) {
+                ts->ExtendPressAreaOver(*cs);
+            }
             tile.SetName("letter_" + std::to_string(r) + "_" + std::to_string(c));
             cell.inst = tile.Id();
         }
@@ -295,10 +342,12 @@ std::vector<std::vector<Vec2>> GameSceneCG::GetPos(int numRow, int numCol, float
         return out;
     }
     const Camera& cam = GetRuntime().MainCamera();
-    const float w = static_cast<float>(GetRuntime().ScreenWidth());
+    // Rows span the game's column, whatever the window's shape.
+    const Rect& column = GetRuntime().Column();
+    const float w = column.w;
     dw = w * 0.96f / static_cast<float>(numCol);
     dh = dw * _h;
-    const float left = (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
+    const float left = column.x + (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
     float y = _yTop;
     out.assign(static_cast<std::size_t>(numRow),
                std::vector<Vec2>(static_cast<std::size_t>(numCol)));
@@ -478,6 +527,7 @@ void GameSceneCG::YourChoice(GameObject& _go) {
                 if (const Ref<GameObject>& look = FilledLook()) {
                     ChangeSprite(*tile, *look);
                 }
+                Pop(*tile);
             }
         }
     }
@@ -605,6 +655,7 @@ void GameSceneCG::CheckFinish() {
             if (GameObject* bar = frame ? frame->OptionBar() : nullptr) {
                 bar->SetActive(false);
             }
+            Celebrate();
             Done(3);
         } else {
             const int w = CountFilledWrong();
@@ -617,6 +668,31 @@ void GameSceneCG::CheckFinish() {
         }
     }
     UpdateCipherCount(n);
+}
+
+void GameSceneCG::Celebrate() {
+    // A wave down the rows: each tile swells and glows gold for a moment, row after row, left
+    // to right within a row. Spread so that the last tile settles by kWaveEnd however many rows.
+    const int rows = static_cast<int>(RowsToVisit());
+    const int cols = std::max(MAX_COL, 1);
+    const double room = kWaveEnd - kWaveStart - kWaveTileSeconds - (cols - 1) * kWaveColumnStep;
+    const double rowStep = rows > 1 ? std::clamp(room / (rows - 1), 0.0, 0.14) : 0.0;
+    Runtime& rt = GetRuntime();
+    ForEachTiledCell([&](const LetterInfo& cell, std::size_t r, std::size_t c) {
+        GameObject* tile = TileOf(cell);
+        if (!tile) {
+            return;
+        }
+        const double delay = kWaveStart + static_cast<double>(r) * rowStep +
+                             static_cast<double>(c) * kWaveColumnStep;
+        rt.Animate(
+            *tile,
+            ScaleTween(1.0f, 1.14f, kWaveTileSeconds, Ease::Pulse).After(delay).Named("solved"));
+        rt.Animate(*tile, ColorTween(std::array<float, 3>{1.0f, 1.0f, 1.0f}, kWaveGold,
+                                     kWaveTileSeconds, Ease::Pulse)
+                              .After(delay)
+                              .Named("solved"));
+    });
 }
 
 void GameSceneCG::Done(float _time) {
@@ -702,6 +778,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
             if (letterTemplate) {
                 ChangeSprite(*tile, *letterTemplate);
             }
+            Reveal(*tile);
         }
         cell.bitInfo = RevealedByHint;
     });
@@ -726,6 +803,7 @@ void GameSceneCG::ClearLetters() {
             if (letterFillTemplate) {
                 ChangeSprite(*tile, *letterFillTemplate);
             }
+            FadeBack(*tile);
         }
         cell.fillingLetter = "";
         cell.bitInfo = Hide;

@@ -76,6 +76,8 @@ class GameSceneCG : public Component, public CGPuzzle {
 
     // Completion, hints and clearing.
     void CheckFinish();
+    // The solved board's wave of motion, over before the quotation's panel shows.
+    void Celebrate();
     void Done(float _time);      // timed action
     void ShowHint(float _time);  // timed action
     void ShowACipher(int _i, int _j);

@@ -21,12 +21,13 @@ void Zoom::Start() {
     rt.GetInput().SetMultiTouchEnabled(true);
     GameObject& self = GetGameObject();
     parentObject = self.Parent();
-    ScreenSize = {static_cast<float>(rt.ScreenWidth()), static_cast<float>(rt.ScreenHeight())};
+    ScreenSize = {rt.Column().w, rt.Column().h};
     originalPos = rt.MainCamera().position;
     // Mirrors the carrier through the origin; an object at x = y = 0 stays where it is.
     Vec3 p = self.LocalPosition();
     self.SetLocalPosition({-p.x, -p.y, p.z});
-    originalSize = static_cast<float>(rt.ScreenHeight()) / 100.0f * 0.5f;
+    // The normal view shows the whole column, as the scene's camera starts.
+    originalSize = rt.MainCamera().NormalSize();
     limitSize = originalSize + originalSize * -0.1f * static_cast<float>(maxCount);
     isMousePressed = false;
 }
@@ -60,8 +61,9 @@ void Zoom::Update() {
 
 void Zoom::CalNewScr() {
     Runtime& rt = GetRuntime();
-    float w = static_cast<float>(rt.ScreenWidth());
-    float h = static_cast<float>(rt.ScreenHeight());
+    // The view is the column's; beside it the world is covered over.
+    float w = rt.Column().w;
+    float h = rt.Column().h;
     // The visible height in pixels of the normal view (100 pixels a world unit).
     float s = rt.MainCamera().orthographicSize * 200.0f;
     limitMoveX = std::fabs(w - s * w / h);

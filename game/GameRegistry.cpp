@@ -21,6 +21,7 @@
 #include "screens/GameFace.h"
 #include "screens/GameScene.h"
 #include "screens/GuideCG.h"
+#include "screens/KeyShortcuts.h"
 #include "screens/LevelPackScene.h"
 #include "screens/PackDetail.h"
 #include "screens/Sounds.h"
@@ -34,10 +35,9 @@ namespace {
 
 // --- small layout kit ---
 
-// The visible width of the screen in reference pixels (the reference screen scales by height).
-float VisibleWidth(const Runtime& rt) {
-    return static_cast<float>(rt.ScreenWidth()) / rt.UiScale();
-}
+// Everything is laid out in the game's column, the 750 x 1334 reference screen the runtime fits
+// to any window; the bars span it and the content keeps a small margin inside it.
+constexpr float kContentWidth = kRefWidth - 12;
 
 GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
                 Vec2 anchor = {0.5f, 0.5f}) {
@@ -105,10 +105,8 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
     bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    // Large enough to stay behind the board at any aspect and while the camera pans.
-    float w = static_cast<float>(rt.ScreenWidth()) / 750.0f;
-    float h = static_cast<float>(rt.ScreenHeight()) / 1334.0f;
-    bg.SetLocalScale(std::max(w, h) * 3.0f);
+    // Three columns each way: it stays behind the board while the camera pans.
+    bg.SetLocalScale(rt.UiScale() * 3.0f);
 }
 
 // Every scene carries a sound object; the first one made survives and later copies remove
@@ -140,9 +138,8 @@ void BuildPackScene(Runtime& rt) {
     GameObject& canvas = rt.CreateObject("canvasPack");
     canvas.AddComponent<Widget>().fillScreen = true;
     auto& scene = canvas.AddComponent<LevelPackScene>();
-    const float vw = std::min(VisibleWidth(rt), kRefWidth);
-    GameObject& bar =
-        Box(rt, &canvas, "topFrame", {0, -90}, {VisibleWidth(rt) + 4, 180}, {0.5f, 1.0f});
+    const float vw = kRefWidth;
+    GameObject& bar = Box(rt, &canvas, "topFrame", {0, -90}, {vw, 180}, {0.5f, 1.0f});
     bar.AddComponent<Image>(art::Bar());
     scene.txtTitle = &Label(rt, bar, "txtTitle", {0, 16}, {vw - 20, 70}, "", 42, art::kWhite);
     Label(rt, bar, "txtChoose", {0, -44}, {vw - 20, 40}, "CHOOSE A PACK", 26, art::kGold);
@@ -215,7 +212,7 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
 
 void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     GameObject& top = Box(rt, &canvas, "topFrame", {0, -Common::TOP_BAR_HEIGHT * 0.5f},
-                          {vw + 4, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
+                          {vw, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
     top.AddComponent<Image>(art::Bar());
     face.topFrame = &top;
     face.btnBack = &MakeButton(rt, top, "btnBack", {40, 0}, {64, 60}, art::RoundKey(), {},
@@ -238,14 +235,16 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     GameObject& bar =
         Box(rt, &canvas, "optFrame", {0, kOptionBarY}, {cw, kOptionBarHeight}, {0.5f, 0.0f});
     face.optFrame = &bar;
+    // Square keys with the same gap across and between the rows, both rows inside the bar.
     const float pitch = cw / 8.0f;
+    const float key = std::min(pitch - 6, kOptionBarHeight * 0.5f - 4);
     for (int k = 0; k < 16; ++k) {
         float x = (static_cast<float>(k % 8) - 3.5f) * pitch;
-        float y = k < 8 ? 44.0f : -44.0f;
-        GameObject& o = Box(rt, &bar, "opt_" + std::to_string(k), {x, y}, {pitch - 6, 80});
+        float y = (k < 8 ? 1.0f : -1.0f) * (key + 6) * 0.5f;
+        GameObject& o = Box(rt, &bar, "opt_" + std::to_string(k), {x, y}, {key, key});
         o.AddComponent<Image>(art::OptionIdle());
         o.AddComponent<Button>();
-        Label(rt, o, "txtOpt", {0, 0}, {pitch - 6, 80}, "", 40, art::kInk);
+        Label(rt, o, "txtOpt", {0, 0}, {key, key}, "", 40, art::kInk);
     }
 }
 
@@ -253,6 +252,7 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 // touch is not allowed, and it closes the gate before it opens a panel (the panel's way out
 // opens it again).
 void BindGated(Button& b, void (*open)(GameFace&)) {
+    b.acceptsPress = GameScene::GateOpen;
     b.AddListener([open] {
         if (!GameScene::Inst || !GameScene::Inst->touchAllowed || !GameFace::Inst) {
             return;
@@ -264,7 +264,7 @@ void BindGated(Button& b, void (*open)(GameFace&)) {
 }
 
 void BuildBottomBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw, float cw) {
-    GameObject& bot = Box(rt, &canvas, "botFrame", {0, 100}, {vw + 4, 200}, {0.5f, 0.0f});
+    GameObject& bot = Box(rt, &canvas, "botFrame", {0, 100}, {vw, 200}, {0.5f, 0.0f});
     bot.AddComponent<Image>(art::Bar());
     face.botFrame = &bot;
     const float pitch = cw / 4.0f;
@@ -277,6 +277,7 @@ void BuildBottomBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw, f
             GameFace::Inst->BtnControl();
         }
     });
+    control.acceptsPress = GameScene::GateOpen;
     face.btnClear = &MakeButton(rt, bot, "btnClear", {x(1), 0}, size, art::Pill(art::kCoral),
                                 "CLEAR", art::IconClear());
     // Dim until a blank is selected (the board lights it up).
@@ -320,9 +321,9 @@ void BuildSuccess(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
     s.txtTitle = &Label(rt, card, "txtTitle", {0, 240}, {w - 40, 60}, "", 34, art::kInk);
     Label(rt, card, "txtWell", {0, 160}, {w - 40, 70}, "WELL DONE !", 54, art::kAccent);
     Picture(rt, card, "imgCoin", {-60, 70}, {64, 64}, art::IconCoin());
-    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {60, 70}, {140, 64},
-                          "+" + std::to_string(Common::COIN_BONUS), 44, art::kInk, {0.5f, 0.5f},
-                          {HAlign::Left, VAlign::Middle});
+    // The amount is written when the panel opens: what the level paid.
+    s.txtCoinNum = &Label(rt, card, "txtCoinNum", {60, 70}, {140, 64}, "", 44, art::kInk,
+                          {0.5f, 0.5f}, {HAlign::Left, VAlign::Middle});
     s.txtContent = &Label(rt, card, "txtContent", {0, -40}, {w - 60, 110}, "", 30, art::kInkSoft);
     s.txtContent->wrap = true;
     const float bw = (w - 80) / 3.0f;
@@ -430,8 +431,8 @@ void BuildGameScene(Runtime& rt) {
     GameObject& canvas = rt.CreateObject("canvasGame");
     canvas.AddComponent<Widget>().fillScreen = true;
     auto& face = canvas.AddComponent<GameFace>();
-    const float vw = VisibleWidth(rt);
-    const float cw = std::min(vw, kRefWidth) - 12;  // content width, inside the visible screen
+    const float vw = kRefWidth;
+    const float cw = kContentWidth;
     BuildTopBar(rt, canvas, face, vw);
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
@@ -448,12 +449,15 @@ void BuildGameScene(Runtime& rt) {
 
 void RegisterGame(Runtime& runtime) {
     Common::SetRuntime(&runtime);
+    // Beside the column: a quiet tone below the page it frames.
+    runtime.SetOutsideColor(art::kOutside);
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }
     // The advert settings and the three long-lived advert objects exist before the first scene,
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
+    InstallKeyShortcuts(runtime);
     runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
     runtime.RegisterScene("LevelPackScene", BuildPackScene);
     runtime.RegisterScene("GameScene", BuildGameScene);

@@ -622,7 +622,7 @@ std::optional<std::string> CheckLevel(const std::string& text, const WordList& w
     std::fill(std::begin(state), std::end(state), -1);
     bool wholeLetters = true;
     int hidden = 0;
-    for (const std::vector<LetterInfo>& row : grid) {
+    for (const LetterRow& row : grid) {
         if (!spelled.empty()) {
             spelled += ' ';
         }

@@ -16,10 +16,29 @@
 
 namespace qm {
 
+namespace detail {
+
+// The draws of a shuffle of n items (MessLst's): ceil(n * r) swaps, swap(a, b) per swap with a
+// drawn before b; draw(a, b) is a draw in [a, b) as CGPuzzle::Draw makes it.
+template <typename DrawFn, typename Swap>
+void MessSwaps(DrawFn&& draw, int n, float r, Swap&& swap) {
+    if (n <= 0) {
+        return;
+    }
+    // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps.
+    for (int i = 0; static_cast<float>(n) * r > static_cast<float>(i); ++i) {
+        const int a = draw(0, n);
+        const int b = draw(0, n);
+        swap(a, b);
+    }
+}
+
+}  // namespace detail
+
 class CGPuzzle {
   public:
     using StrLst = std::vector<std::string>;
-    using OptLst = std::shared_ptr<std::vector<std::string>>;
+    using OptLst = OptionList;
 
     CGPuzzle();
     virtual ~CGPuzzle() = default;
@@ -77,30 +96,24 @@ class CGPuzzle {
 
   protected:
     int Draw(int a, int b);
-    // The draws of MessLst for a list of n: swap(a, b) per swap, a drawn before b. Shared by
-    // the option lists, which shuffle positions rather than strings.
+    // The draws of MessLst for a list of n (see detail::MessSwaps).
     template <typename Swap>
     void MessSwaps(int n, float r, Swap&& swap) {
-        if (n <= 0) {
-            return;
-        }
-        // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps.
-        for (int i = 0; static_cast<float>(n) * r > static_cast<float>(i); ++i) {
-            const int a = Draw(0, n);
-            const int b = Draw(0, n);
-            swap(a, b);
-        }
+        detail::MessSwaps([this](int a, int b) { return Draw(a, b); }, n, r,
+                          std::forward<Swap>(swap));
     }
     void DebugLine(const std::string& line) const;
-    // GetOptLst over a pool of the alphabet's positions (see CGPuzzle.cpp).
-    template <typename Pool>
-    StrLst MakeOptLst(Pool& pool, const StrLst& _alphabet, const std::string& _letter,
-                      const std::string& _cipherLetter, int _n);
-    // Line breaking as word ranges [first, end) of the quotation's words, one per row.
-    std::vector<std::pair<int, int>> BreakRows(const std::vector<std::string_view>& words,
-                                               int width);
+    // Line breaking as word ranges [first, end) of the quotation's words, one per row, from
+    // the words' widths.
+    void BreakRows(const std::vector<int>& widths, int width,
+                   std::vector<std::pair<int, int>>& rows);
     // The rows the queries visit: MAX_ROW, held to the rows that exist.
     std::size_t RowsToVisit() const;
+
+  private:
+    // Kept between builds so that a rebuild allocates nothing for them.
+    std::vector<int> wordWidths_;
+    std::vector<std::pair<int, int>> rowRanges_;
 };
 
 }  // namespace qm

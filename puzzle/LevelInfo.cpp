@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> Split(std::string_view text, char c) {
     std::vector<std::string> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), c)) + 1);
+    pieces.reserve(CountOf(text, c) + 1);
     ForEachPiece(text, c, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
 }
@@ -56,13 +56,15 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-std::optional<LevelInfo> ParseLevelText(std::string_view text) {
-    // Only lines 0 to 4 are read; the rest of the text need not be split.
-    std::string_view lines[5];
+namespace {
+
+// Lines 0 to 4 of a level text, as views of it; only these are read, so the rest of the text
+// need not be split. False when the text has fewer than five lines.
+bool FindFiveLines(std::string_view text, std::string_view (&lines)[5]) {
     std::size_t pos = 0;
     for (int k = 0; k < 5; ++k) {
         if (pos > text.size()) {
-            return std::nullopt;  // fewer than five lines
+            return false;
         }
         std::size_t at = text.find('\n', pos);
         if (at == std::string_view::npos) {
@@ -71,23 +73,63 @@ std::optional<LevelInfo> ParseLevelText(std::string_view text) {
         lines[k] = text.substr(pos, at - pos);
         pos = at + 1;
     }
-    auto clean = [](std::string_view line, std::string& out) {
-        out.assign(line);
-        std::erase(out, '\r');  // line feeds cannot be left after the split
-    };
-    LevelInfo info;
-    clean(lines[0], info.topic);
-    clean(lines[1], info.author);
-    clean(lines[2], info.content);
-    info.indiLst = Split(info.content, ' ');
-    if (lines[4].find('\r') == std::string_view::npos) {
-        info.codeStrLst = Split(lines[4], '/');  // no copy of the line to clean
-    } else {
-        std::string codes;
-        clean(lines[4], codes);
-        info.codeStrLst = Split(codes, '/');
+    return true;
+}
+
+// A line as the record holds it, without carriage returns (line feeds cannot be left after the
+// split); copied only when it has one.
+class CleanLine {
+  public:
+    explicit CleanLine(std::string_view line) : view_(line) {
+        if (line.find('\r') != std::string_view::npos) {
+            copy_.assign(line);
+            std::erase(copy_, '\r');
+            view_ = copy_;
+        }
     }
+    std::string_view view() const { return view_; }
+
+  private:
+    std::string copy_;
+    std::string_view view_;
+};
+
+LevelInfo MakeLevelInfo(const std::string_view (&lines)[5], std::string_view content,
+                        std::string_view codes) {
+    LevelInfo info;
+    info.topic = CleanLine(lines[0]).view();
+    info.author = CleanLine(lines[1]).view();
+    info.content = content;
+    info.indiLst = Split(content, ' ');
+    info.codeStrLst = Split(codes, '/');
     return info;
+}
+
+std::optional<std::string> FindFault(std::string_view content, std::string_view codes);
+
+}  // namespace
+
+std::optional<LevelInfo> ParseLevelText(std::string_view text) {
+    std::string_view lines[5];
+    if (!FindFiveLines(text, lines)) {
+        return std::nullopt;
+    }
+    return MakeLevelInfo(lines, CleanLine(lines[2]).view(), CleanLine(lines[4]).view());
+}
+
+std::optional<LevelInfo> ParseCheckedLevelText(std::string_view text, std::string* fault) {
+    std::string_view lines[5];
+    if (!FindFiveLines(text, lines)) {
+        *fault = "fewer than five lines";
+        return std::nullopt;
+    }
+    const CleanLine content(lines[2]);
+    const CleanLine codes(lines[4]);
+    if (std::optional<std::string> found = FindFault(content.view(), codes.view())) {
+        *fault = std::move(*found);
+        return std::nullopt;
+    }
+    return MakeLevelInfo(lines, content.view(), codes.view());
 }
 
 std::optional<int> ParseLongStatePiece(std::string_view piece) {
@@ -121,74 +163,140 @@ std::optional<int> ParseLongStatePiece(std::string_view piece) {
 
 namespace {
 
-// The check of FindLevelFault over the quotation's words, however they are held.
-template <typename Words>
-std::optional<std::string> FindFaultInWords(const LevelInfo& info, const Words& words) {
-    if (info.codeStrLst.size() < words.size()) {
-        return "fewer word codes (" + std::to_string(info.codeStrLst.size()) + ") than words (" +
-               std::to_string(words.size()) + ")";
+// The pieces of a text split at a character, one after the other (as BreakStr gives them), or
+// the strings of a list: the two forms the check reads words and codes in.
+class TextPieces {
+  public:
+    TextPieces(std::string_view text, char c) : rest_(text), c_(c) {}
+    std::size_t size() const { return CountOf(rest_, c_) + 1; }
+    std::string_view Next() {
+        const std::size_t at = FindByte(rest_, c_);
+        const std::string_view piece = rest_.substr(0, at);
+        rest_.remove_prefix(at == std::string_view::npos ? rest_.size() : at + 1);
+        return piece;
     }
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const std::string_view word = words[w];
-        std::optional<std::string> fault;
-        std::size_t spelledTo = 0;  // how much of the word the pairs have spelled so far
-        bool spells = true;
-        ForEachCodePair(info.codeStrLst[w], [&](std::string_view letter, std::string_view state,
-                                                bool hasState) {
-            // One byte and one digit, as every prepared file holds: sound, so only the spelling
-            // is left to follow.
-            if (hasState && letter.size() == 1 && state.size() == 1 && state[0] >= '0' &&
-                state[0] <= '9' && (static_cast<unsigned char>(letter[0]) & 0xC0u) != 0x80u) {
-                if (spells && spelledTo < word.size() && word[spelledTo] == letter[0]) {
-                    ++spelledTo;
-                } else {
-                    spells = false;
-                }
-                return true;
+
+  private:
+    std::string_view rest_;
+    char c_;
+};
+
+class ListPieces {
+  public:
+    explicit ListPieces(const std::vector<std::string>& list) : list_(list) {}
+    std::size_t size() const { return list_.size(); }
+    std::string_view Next() { return list_[next_++]; }
+
+  private:
+    const std::vector<std::string>& list_;
+    std::size_t next_ = 0;
+};
+
+// True when every word's code is pairs of a one-byte letter (not inside a longer character) and
+// a one-digit state that spell the word exactly, as in every prepared file: then the level is
+// sound. The quotation and the codes line are walked together, byte by byte, without splitting
+// either; anything else is left to the full check.
+bool SpellsPlainly(std::string_view content, std::string_view codes) {
+    const char* w = content.data();
+    const char* const wordsEnd = w + content.size();
+    const char* p = codes.data();
+    const char* const end = p + codes.size();
+    for (;;) {
+        // One word and its code: "x_0" pairs joined by '_'; after the last pair the code ends
+        // at '/' or the end, with or without a '_' (an empty piece, no pair) before it.
+        for (;;) {
+            if (end - p < 3 || w == wordsEnd || *w != p[0] || p[1] != '_' ||
+                static_cast<unsigned char>(p[2] - '0') > 9 || p[0] == '_' || p[0] == '/' ||
+                p[0] == ' ' || (static_cast<unsigned char>(p[0]) & 0xC0u) == 0x80u) {
+                return false;
             }
-            if (!hasState) {
-                fault = "letter " + Quoted(std::string(letter)) + " has no state";
-            } else if (!ParseStatePiece(state)) {
-                fault = "state " + Quoted(std::string(state)) + " of letter " +
-                        Quoted(std::string(letter)) + " is not a decimal integer";
-            } else if (CodePointCount(letter) != 1) {
-                fault = "letter piece " + Quoted(std::string(letter)) + " is not one character";
-            } else if (spells && word.substr(spelledTo, letter.size()) == letter) {
-                spelledTo += letter.size();
-            } else {
-                spells = false;
+            ++w;
+            p += 3;
+            if (p == end || *p == '/') {
+                break;
             }
-            return !fault;
-        });
-        if (!fault && (!spells || spelledTo != word.size())) {
-            std::string spelled;
-            ForEachCodePair(info.codeStrLst[w],
-                            [&](std::string_view letter, std::string_view, bool) {
-                                spelled += letter;
-                                return true;
-                            });
-            fault = "code spells " + Quoted(spelled);
+            if (*p != '_') {
+                return false;  // a longer state
+            }
+            ++p;
+            if (p == end || *p == '/') {
+                break;
+            }
         }
-        if (fault) {
+        if (w == wordsEnd) {
+            return true;  // every word spelled; codes past the last word are not read
+        }
+        if (*w != ' ' || p == end) {
+            return false;  // the code ended inside its word, or the codes before the words
+        }
+        ++w;
+        ++p;
+    }
+}
+
+// What is wrong with one word's code, the pairs read one by one; nullopt when it is sound.
+std::optional<std::string> FindWordFault(std::string_view word, std::string_view code) {
+    std::optional<std::string> fault;
+    std::size_t spelledTo = 0;  // how much of the word the pairs have spelled so far
+    bool spells = true;
+    ForEachCodePair(code, [&](std::string_view letter, std::string_view state, bool hasState) {
+        if (!hasState) {
+            fault = "letter " + Quoted(std::string(letter)) + " has no state";
+        } else if (!ParseStatePiece(state)) {
+            fault = "state " + Quoted(std::string(state)) + " of letter " +
+                    Quoted(std::string(letter)) + " is not a decimal integer";
+        } else if (CodePointCount(letter) != 1) {
+            fault = "letter piece " + Quoted(std::string(letter)) + " is not one character";
+        } else if (spells && word.substr(spelledTo, letter.size()) == letter) {
+            spelledTo += letter.size();
+        } else {
+            spells = false;
+        }
+        return !fault;
+    });
+    if (!fault && (!spells || spelledTo != word.size())) {
+        std::string spelled;
+        ForEachCodePair(code, [&](std::string_view letter, std::string_view, bool) {
+            spelled += letter;
+            return true;
+        });
+        fault = "code spells " + Quoted(spelled);
+    }
+    return fault;
+}
+
+// The check of FindLevelFault over the quotation's words and the word codes, however they are
+// held.
+template <typename Words, typename Codes>
+std::optional<std::string> FindFaultIn(Words words, Codes codes) {
+    const std::size_t wordCount = words.size();
+    const std::size_t codeCount = codes.size();
+    if (codeCount < wordCount) {
+        return "fewer word codes (" + std::to_string(codeCount) + ") than words (" +
+               std::to_string(wordCount) + ")";
+    }
+    for (std::size_t w = 0; w < wordCount; ++w) {
+        const std::string_view word = words.Next();
+        const std::string_view code = codes.Next();
+        if (std::optional<std::string> fault = FindWordFault(word, code)) {
             return "word " + std::to_string(w) + " " + Quoted(std::string(word)) + ": " + *fault;
         }
     }
     return std::nullopt;
 }
 
+std::optional<std::string> FindFault(std::string_view content, std::string_view codes) {
+    if (SpellsPlainly(content, codes)) {
+        return std::nullopt;
+    }
+    return FindFaultIn(TextPieces(content, ' '), TextPieces(codes, '/'));
+}
+
 }  // namespace
 
 std::optional<std::string> FindLevelFault(const LevelInfo& info) {
     // The grid is built from the quotation itself, so its words are the ones that need codes.
-    std::vector<std::string_view> words;
-    words.reserve(
-        static_cast<std::size_t>(std::count(info.content.begin(), info.content.end(), ' ')) + 1);
-    ForEachPiece(info.content, ' ', [&](std::string_view word) { words.push_back(word); });
-    return FindFaultInWords(info, words);
-}
-
-std::optional<std::string> FindParsedLevelFault(const LevelInfo& info) {
-    return FindFaultInWords(info, info.indiLst);
+    return FindFaultIn(TextPieces(info.content, ' '), ListPieces(info.codeStrLst));
 }
 
 }  // namespace qm

@@ -2,6 +2,9 @@
 // it.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +32,10 @@ std::optional<LevelInfo> ParseLevelText(std::string_view text);
 // a word code whose letters do not spell its word one character per pair.
 std::optional<std::string> FindLevelFault(const LevelInfo& info);
 
-// FindLevelFault for a record just read by ParseLevelText, whose indiLst are the words of its
-// content: the same answer without splitting the quotation again.
-std::optional<std::string> FindParsedLevelFault(const LevelInfo& info);
+// ParseLevelText and FindLevelFault together, the check made on the text itself so that a
+// refused file is never copied: the record, or nullopt and the fault in *fault ("fewer than
+// five lines" or FindLevelFault's).
+std::optional<LevelInfo> ParseCheckedLevelText(std::string_view text, std::string* fault);
 
 // ParseStatePiece beyond its one-digit form.
 std::optional<int> ParseLongStatePiece(std::string_view piece);
@@ -45,21 +49,69 @@ inline std::optional<int> ParseStatePiece(std::string_view piece) {
     return ParseLongStatePiece(piece);
 }
 
+// Where c first stands in text, or npos. Eight bytes at a time: the pieces of a level file are
+// a few bytes long, too short for a library call to pay.
+inline std::size_t FindByte(std::string_view text, char c) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p, sizeof(v));
+            v ^= pattern;  // a zero byte where c stands; the lowest one flagged is a true one
+            const std::uint64_t zero = (v - kOnes) & ~v & kHighs;
+            if (zero != 0) {
+                return static_cast<std::size_t>(p - begin) +
+                       static_cast<std::size_t>(std::countr_zero(zero) >> 3);
+            }
+        }
+    }
+    for (; p != end; ++p) {
+        if (*p == c) {
+            return static_cast<std::size_t>(p - begin);
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Calls f(piece) for every piece of text split at c, empty pieces included, as BreakStr gives
 // them but without copying.
 template <typename F>
 void ForEachPiece(std::string_view text, char c, F&& f) {
-    // A plain loop: the pieces are a few characters long, too short to gain from memchr.
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* start = begin;
-    for (const char* p = begin; p != end; ++p) {
-        if (*p == c) {
-            f(std::string_view(start, static_cast<std::size_t>(p - start)));
-            start = p + 1;
+    for (;;) {
+        const std::size_t at = FindByte(text, c);
+        if (at == std::string_view::npos) {
+            f(text);
+            return;
         }
+        f(text.substr(0, at));
+        text.remove_prefix(at + 1);
     }
-    f(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+// How many times c occurs in text, eight bytes at a time.
+inline std::size_t CountOf(std::string_view text, char c) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
+    const char* p = text.data();
+    std::size_t left = text.size();
+    std::size_t n = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof(v));
+        v ^= pattern;
+        // The high bit of each byte that is zero, and of no other.
+        const std::uint64_t zero = ~(((v & kLows) + kLows) | v | kLows);
+        n += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101u) >> 56);
+    }
+    for (; left > 0; ++p, --left) {
+        n += *p == c ? 1 : 0;
+    }
+    return n;
 }
 
 // Walks the letter/state pairs of a word code (its pieces split on '_', taken two at a time),
@@ -69,6 +121,15 @@ template <typename F>
 void ForEachCodePair(std::string_view code, F&& f) {
     const char* p = code.data();
     const char* const end = p + code.size();
+    // Pairs of two one-byte pieces ("x_0", then '_' or the end), as every prepared file holds,
+    // are taken whole; the first other piece goes on piece by piece.
+    while (end - p >= 3 && p[0] != '_' && p[1] == '_' && p[2] != '_' &&
+           (end - p == 3 || p[3] == '_')) {
+        if (!f(std::string_view(p, 1), std::string_view(p + 2, 1), true) || end - p <= 4) {
+            return;  // stopped, or at the end (an empty piece after a last '_' is no pair)
+        }
+        p += 4;
+    }
     auto skipPiece = [&p, end] {
         while (p != end && *p != '_') {
             ++p;

@@ -11,13 +11,14 @@
 #include "screens/CGInfo.h"
 #include "screens/Control.h"
 #include "screens/GameScene.h"
+#include "screens/PanelMotion.h"
 
 namespace qm {
 
 namespace {
 
 bool TouchAllowed() {
-    return GameScene::Inst && GameScene::Inst->touchAllowed;
+    return GameScene::GateOpen();
 }
 
 int CurrGameId() {
@@ -59,10 +60,16 @@ void GameFace::ShowQuoteInfo(const std::string& content, const std::string& auth
             info->txtAuthor->text = authorAndTopic;
         }
     }
-    canvasCG->SetActive(true);
+    ShowPanel(*canvasCG);
 }
 
 void GameFace::Start() {
+    // The gate decides the pressed look as well as the click.
+    for (Button* b : {btnBack.Get(), btnClear.Get()}) {
+        if (b) {
+            b->acceptsPress = TouchAllowed;
+        }
+    }
     if (btnBack) {
         btnBack->AddListener([this] {
             if (!TouchAllowed()) {
@@ -134,7 +141,7 @@ void GameFace::OpenControlPanel(float _wTime) {
                 GameScene::Inst->touchAllowed = false;
             }
             if (canvasControl) {
-                canvasControl->SetActive(true);
+                ShowPanel(*canvasControl);
             }
         },
         "OpenControlPanel");
@@ -145,7 +152,7 @@ void GameFace::ShowOnControl(float _wTime) {
         _wTime,
         [this] {
             if (canvasControl) {
-                canvasControl->SetActive(true);
+                ShowPanel(*canvasControl);
             }
         },
         "ShowOnControl");
@@ -203,7 +210,7 @@ void GameFace::ShowGuide() {
 
 void GameFace::ShowCGGuide() {
     if (canvasCG_GuideHandGuesture) {
-        canvasCG_GuideHandGuesture->SetActive(true);
+        ShowPanel(*canvasCG_GuideHandGuesture);
     }
 }
 
@@ -271,7 +278,10 @@ void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {
             if (!panel) {
                 return;
             }
-            panel->SetActive(true);
+            ShowPanel(*panel);
+            if (_kind == Common::CGAlert) {
+                ShakePanel(*panel);  // "Sorry !": some letters are wrong
+            }
             int c = Common::CountUp(Common::KEY_COUNT_SHOW_ALERT);
             const AlertKind* row = FindAlertKind(_kind);
             if (row && row->countedForAds && c >= Common::ALERT_SHOW_COUNT) {

@@ -12,6 +12,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "screens/GameFace.h"
+#include "screens/PanelMotion.h"
 #include "screens/Success.h"
 
 namespace qm {
@@ -30,9 +31,8 @@ void SetText(const Ref<Text>& t, const std::string& s) {
     }
 }
 
-// Falls back to the nearest valid value, saying so once.
-int Clamped(int value, int lo, int hi, const char* what, bool& told) {
-    int c = std::clamp(value, lo, hi);
+// Falls back to the nearest valid value c, saying so once.
+int Told(int value, int c, const char* what, bool& told) {
     if (c != value && !told) {
         told = true;
         Log::Info(std::string("GameScene: stored ") + what + " " + std::to_string(value) +
@@ -45,7 +45,7 @@ int Clamped(int value, int lo, int hi, const char* what, bool& told) {
 
 void GameScene::Awake() {
     Runtime& rt = GetRuntime();
-    rt.MainCamera().orthographicSize = static_cast<float>(rt.ScreenHeight()) / 100.0f * 0.5f;
+    rt.MainCamera().orthographicSize = rt.MainCamera().NormalSize();
     rt.SetTargetFrameRate(60);
     if (!Inst) {
         Inst = this;
@@ -96,20 +96,28 @@ void GameScene::Start() {
 
 int GameScene::GetCurrGameId() const {
     // One game only: the tables have one row.
-    return Clamped(Common::GetInt(Common::KEY_CURRENT_GAME_ID), 0,
-                   static_cast<int>(Common::packNames.size()) - 1, "game id", toldGameId_);
+    const int stored = Common::GetInt(Common::KEY_CURRENT_GAME_ID);
+    return Told(stored, std::clamp(stored, 0, static_cast<int>(Common::packNames.size()) - 1),
+                "game id", toldGameId_);
 }
 
 int GameScene::GetCurrPack() const {
-    return Clamped(Common::GetInt(Common::KEY_CURRENT_PACK), 0,
-                   static_cast<int>(Common::packNames[0].size()) - 1, "pack", toldPack_);
+    const int stored = Common::GetInt(Common::KEY_CURRENT_PACK);
+    return Told(stored, std::clamp(stored, 0, static_cast<int>(Common::packNames[0].size()) - 1),
+                "pack", toldPack_);
+}
+
+int GameScene::LevelWithinPack(int gameId, int pack, int storedLevel) {
+    const int m =
+        Common::maxLevels[static_cast<std::size_t>(gameId)][static_cast<std::size_t>(pack)];
+    return std::clamp(storedLevel, 0, m - 1);
 }
 
 int GameScene::GetCurrLevel() const {
     const int g = GetCurrGameId();
     const int p = GetCurrPack();
-    const int m = Common::maxLevels[static_cast<std::size_t>(g)][static_cast<std::size_t>(p)];
-    return Clamped(Common::GetCurrLevel(g, p), 0, m - 1, "level", toldLevel_);
+    const int stored = Common::GetCurrLevel(g, p);
+    return Told(stored, LevelWithinPack(g, p, stored), "level", toldLevel_);
 }
 
 void GameScene::TotalCoinUpdate() {
@@ -184,12 +192,14 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                     (face && face->canvasSS) ? face->canvasSS->GetComponent<Success>() : nullptr;
                 if (s) {
                     SetText(s->txtTitle, std::string(Common::gameNames_Long[0]));
+                    // What this level paid: the last level of a pack pays nothing.
+                    SetText(s->txtCoinNum, "+" + std::to_string(bonus));
                     SetText(s->txtContent,
                             "You've completed level " + std::to_string(l + 1) + " of the " +
                                 std::string(Common::packNames[0][static_cast<std::size_t>(p)]));
                 }
                 if (face && face->canvasSS) {
-                    face->canvasSS->SetActive(true);
+                    ShowPanel(*face->canvasSS);
                 }
             }
             gs.ShowAds(0.2f);

@@ -23,7 +23,12 @@ class GameScene : public Component, public GameScreen {
     int GetCurrGameId() const override;
     int GetCurrPack() const override;
     int GetCurrLevel() const override;
+    // The level a pack opens on for a stored level: kept within the pack's levels. The pack
+    // list shows its progress by the same rule.
+    static int LevelWithinPack(int gameId, int pack, int storedLevel);
     bool GetTouchAllowedState() const override { return touchAllowed; }
+    // The touch gate as the frame's buttons see it: closed without a game screen.
+    static bool GateOpen() { return Inst && Inst->touchAllowed; }
     void SetTouchAllowedState(bool _b) override { touchAllowed = _b; }
 
     void TotalCoinUpdate();

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "screens/GameScene.h"
 #include "screens/PackDetail.h"
 #include "screens/StartScene.h"
 
@@ -15,7 +16,10 @@ void LevelPackScene::Awake() {
 
 std::string LevelPackScene::ProgressText(int _gameId, int _pack) {
     int m = Common::maxLevels[0][static_cast<std::size_t>(_pack)];
-    int l = Common::IsCurrPackDoneAll(_gameId, _pack) ? m : Common::GetCurrLevel(_gameId, _pack);
+    // Out-of-range stored levels read as the level the game screen would open.
+    int l = Common::IsCurrPackDoneAll(_gameId, _pack)
+                ? m
+                : GameScene::LevelWithinPack(_gameId, _pack, Common::GetCurrLevel(_gameId, _pack));
     return std::to_string(l) + "/" + std::to_string(m);
 }
 

@@ -6,7 +6,7 @@
 namespace qm {
 
 void SetCameraForScreen(Runtime& rt) {
-    rt.MainCamera().orthographicSize = static_cast<float>(rt.ScreenHeight()) / 100.0f * 0.5f;
+    rt.MainCamera().orthographicSize = rt.MainCamera().NormalSize();
 }
 
 void StartScene::Awake() {

@@ -49,7 +49,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string RowOfTiles(const std::vector<qm::LetterInfo>& row, bool cipher) {
+std::string RowOfTiles(const qm::LetterRow& row, bool cipher) {
     std::string line;
     for (const qm::LetterInfo& cell : row) {
         if (!line.empty()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the web site beside quillmark.js: the page files, one bundle per pack folder, the
-pack list, and the service worker stamped with this build's version and file list."""
+packaged files at the data root (settings.json) in one bundle, the pack list, and the service
+worker stamped with this build's version and file list."""
 import argparse
 import hashlib
 import json
@@ -8,6 +9,8 @@ import os
 import shutil
 
 STATIC = ["index.html", "manifest.webmanifest", "icon.svg", "sw.js"]
+# Files at the data root that the game reads by their own names (TextResources::LoadFile).
+ROOT_FILES = ["settings.json"]
 
 
 def bundle_packs(data_root, site):
@@ -38,6 +41,24 @@ def bundle_packs(data_root, site):
     return folders
 
 
+def bundle_root(data_root, site):
+    """data/bundle.json: the ROOT_FILES found at data_root, by their own names. Returns whether
+    any was found (the page then reads them like a pack folder's files)."""
+    bundle = {}
+    for name in ROOT_FILES:
+        path = os.path.join(data_root, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                bundle[name] = f.read().decode("utf-8", errors="replace")
+        else:
+            print("web site: no %s under %s; the game will use its built-in values" % (name, data_root))
+    if not bundle:
+        return False
+    with open(os.path.join(site, "data", "bundle.json"), "w", encoding="utf-8") as f:
+        json.dump(bundle, f, separators=(",", ":"), sort_keys=True)
+    return True
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -50,8 +71,9 @@ def main():
     folders = bundle_packs(a.data, a.site)
     if not folders:
         print("web site: no level packs under %s; the game will find no levels" % a.data)
+    root = ["data/bundle.json"] if bundle_root(a.data, a.site) else []
     files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "quillmark.js", "quillmark.wasm",
-             "data/packs.json"] + ["data/" + f + "bundle.json" for f in folders]
+             "data/packs.json"] + root + ["data/" + f + "bundle.json" for f in folders]
     digest = hashlib.sha256()
     for f in files[1:]:
         with open(os.path.join(a.site, f), "rb") as fh:

@@ -1,7 +1,8 @@
-// Loading the game screen with a 200-character quotation: from the scene load to the first
-// frame, every tile made.
+// The game screen with a 200-character quotation: loading it (from the scene load to the first
+// frame, every tile made), and one frame at rest or while the solved wave runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/GameSceneCG.h"
@@ -54,26 +55,35 @@ class NullLogSink final : public LogSink {
     void Write(LogLevel, std::string_view) override {}
 };
 
-void BM_LoadGameScreen(benchmark::State& state) {
+// The game screen on a runtime of its own, opened on the long level.
+struct GameScreenRig {
     NullLogSink quiet;
-    ScopedLogSink scope(&quiet);
-    Runtime rt(750, 1334);
+    ScopedLogSink scope{&quiet};
+    Runtime rt{750, 1334};
     MemoryPreferences prefs;
     TextResources res = TextResources::FromMap({{"Data/CG/BENCH/lst_0.txt", LongLevel()}});
-    Pcg32 random(7);
-    Services services;
-    services.preferences = &prefs;
-    services.resources = &res;
-    services.random = &random;
-    rt.SetServices(services);
-    prefs.SetString(Common::KEY_CURR_DATA_DIR, "Data/CG/BENCH/lst_");
-    prefs.SetString(Common::KEY_LAST_SCENE, "LevelPackScene");
-    prefs.SetInt(Common::KEY_CURRENT_PACK, 1);
-    prefs.SetInt(Common::GetKeyFirstPlayStr(0), 1);
-    RegisterGame(rt);
-    rt.Boot("GameScene");
-    rt.RunOneFrame(1.0 / 60.0);
+    Pcg32 random{7};
 
+    GameScreenRig() {
+        Services services;
+        services.preferences = &prefs;
+        services.resources = &res;
+        services.random = &random;
+        rt.SetServices(services);
+        prefs.SetString(Common::KEY_CURR_DATA_DIR, "Data/CG/BENCH/lst_");
+        prefs.SetString(Common::KEY_LAST_SCENE, "LevelPackScene");
+        prefs.SetInt(Common::KEY_CURRENT_PACK, 1);
+        prefs.SetInt(Common::GetKeyFirstPlayStr(0), 1);
+        RegisterGame(rt);
+        rt.Boot("GameScene");
+        rt.RunOneFrame(1.0 / 60.0);
+    }
+    ~GameScreenRig() { Common::SetPrefs(nullptr); }
+};
+
+void BM_LoadGameScreen(benchmark::State& state) {
+    GameScreenRig rig;
+    Runtime& rt = rig.rt;
     std::size_t tiles = 0;
     for (auto _ : state) {
         rt.LoadScene("GameScene");
@@ -93,9 +103,36 @@ void BM_LoadGameScreen(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["rowWidth"] = GameSceneCG::Inst->MAX_COL;
     state.counters["rows"] = GameSceneCG::Inst->MAX_ROW;
-    Common::SetPrefs(nullptr);
 }
 BENCHMARK(BM_LoadGameScreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One frame of the long level's game screen: at rest (argument 0, the baseline) and while the
+// solved wave runs over every tile (argument 1; it starts again whenever it ends).
+void BM_GameScreenFrame(benchmark::State& state) {
+    GameScreenRig rig;
+    Runtime& rt = rig.rt;
+    const bool wave = state.range(0) != 0;
+    std::size_t moving = 0;
+    for (auto _ : state) {
+        if (wave && !rt.Moving()) {
+            state.PauseTiming();
+            GameSceneCG::Inst->Celebrate();
+            rt.RunOneFrame(0.4);  // past the wave's opening pause: every row is under way
+            moving = rt.RunningTweens().size();
+            state.ResumeTiming();
+        }
+        rt.RunOneFrame(1.0 / 60.0);
+        benchmark::DoNotOptimize(rt.LastDrawList().items.size());
+    }
+    state.counters["tweens"] = static_cast<double>(moving);
+    state.counters["drawItems"] = static_cast<double>(rt.LastDrawList().items.size());
+}
+BENCHMARK(BM_GameScreenFrame)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -35,9 +35,12 @@ inline std::string LevelText() {
     return "Mornings\nQuillmark\n" + kQuote + "\n\n" + codes + "\n";
 }
 
+// The model, or its frozen reference (the baseline measured beside it): both have the same
+// members and the same draws.
+template <typename Puzzle = qm::CGPuzzle>
 struct Fixture {
     qm::Pcg32 rng{2024};
-    qm::CGPuzzle puzzle;
+    Puzzle puzzle;
     std::string text = LevelText();
     Fixture() {
         puzzle.random = &rng;
@@ -48,9 +51,10 @@ struct Fixture {
 };
 
 // What the board does at its start: substitution, validated read, grid, blank count.
-inline int RunLevelStart(Fixture& f) {
+template <typename Puzzle>
+int RunLevelStart(Fixture<Puzzle>& f) {
     f.puzzle.cipherAlphabet = f.puzzle.MakeCipherAlphabet(f.puzzle.alphabet);
-    std::optional<qm::LevelInfo> info = f.puzzle.GetLevelInfo("Data/CG/EASY/lst_0");
+    auto info = f.puzzle.GetLevelInfo("Data/CG/EASY/lst_0");
     f.puzzle.letterInfoLst.clear();
     f.puzzle.GetLetterInfo(f.puzzle.letterInfoLst, *info, f.puzzle.MAX_ROW, 14);
     return f.puzzle.CountUnFilled();

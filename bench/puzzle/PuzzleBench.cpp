@@ -1,13 +1,23 @@
-// Times of the puzzle model's start-of-level work for a 200-character quotation at width 14.
+// Times of the puzzle model's start-of-level work for a 200-character quotation at width 14,
+// each beside the frozen reference of the same work when it is built. For figures, pin to one
+// core and interleave the repetitions:
+// taskset -c 2 puzzle_bench --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include "bench/puzzle/LevelStart.h"
+#ifdef QM_HAVE_REFERENCE
+#include "tests/puzzle/reference/ReferencePuzzle.h"
+#endif
 
 namespace {
 
 using qm::bench::Fixture;
 using qm::bench::kQuote;
 using qm::bench::RunLevelStart;
+using Model = qm::CGPuzzle;
+#ifdef QM_HAVE_REFERENCE
+using Reference = qm::reference::CGPuzzle;
+#endif
 
 void BM_ParseLevelText(benchmark::State& state) {
     Fixture f;
@@ -16,15 +26,17 @@ void BM_ParseLevelText(benchmark::State& state) {
     }
 }
 
+template <typename Puzzle>
 void BM_GetLevelInfoValidated(benchmark::State& state) {
-    Fixture f;
+    Fixture<Puzzle> f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.puzzle.GetLevelInfo("Data/CG/EASY/lst_0"));
     }
 }
 
+template <typename Puzzle>
 void BM_MakeCipherAlphabet(benchmark::State& state) {
-    Fixture f;
+    Fixture<Puzzle> f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.puzzle.MakeCipherAlphabet(f.puzzle.alphabet));
     }
@@ -37,14 +49,16 @@ void BM_DeliverStrs(benchmark::State& state) {
     }
 }
 
+template <typename Puzzle>
 void BM_GetLetterInfo(benchmark::State& state) {
-    Fixture f;
-    const qm::LevelInfo info = *qm::ParseLevelText(f.text);
+    Fixture<Puzzle> f;
+    const auto info = *f.puzzle.GetLevelInfo("Data/CG/EASY/lst_0");
     for (auto _ : state) {
-        qm::LetterGrid grid;
+        decltype(f.puzzle.letterInfoLst) grid;
         int rows = 0;
         f.puzzle.GetLetterInfo(grid, info, rows, 14);
-        benchmark::DoNotOptimize(grid.data());
+        benchmark::DoNotOptimize(grid.size());
+        benchmark::ClobberMemory();
     }
 }
 
@@ -60,8 +74,9 @@ void BM_GetOptLst(benchmark::State& state) {
 }
 
 // The whole start of a level, as the board does it.
+template <typename Puzzle>
 void BM_WholeSequence(benchmark::State& state) {
-    Fixture f;
+    Fixture<Puzzle> f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RunLevelStart(f));
     }
@@ -69,13 +84,19 @@ void BM_WholeSequence(benchmark::State& state) {
 
 }  // namespace
 
-#define QM_MEDIAN(fn) BENCHMARK(fn)->Repetitions(9)->ReportAggregatesOnly(true)
-QM_MEDIAN(BM_ParseLevelText);
-QM_MEDIAN(BM_GetLevelInfoValidated);
-QM_MEDIAN(BM_MakeCipherAlphabet);
-QM_MEDIAN(BM_DeliverStrs);
-QM_MEDIAN(BM_GetOptLst);
-QM_MEDIAN(BM_GetLetterInfo);
-QM_MEDIAN(BM_WholeSequence);
+#define QM_MEDIAN(...) __VA_ARGS__->Repetitions(9)->ReportAggregatesOnly(true)
+QM_MEDIAN(BENCHMARK(BM_ParseLevelText));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_GetLevelInfoValidated, Model));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_MakeCipherAlphabet, Model));
+QM_MEDIAN(BENCHMARK(BM_DeliverStrs));
+QM_MEDIAN(BENCHMARK(BM_GetOptLst));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_GetLetterInfo, Model));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_WholeSequence, Model));
+#ifdef QM_HAVE_REFERENCE
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_GetLevelInfoValidated, Reference));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_MakeCipherAlphabet, Reference));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_GetLetterInfo, Reference));
+QM_MEDIAN(BENCHMARK_TEMPLATE(BM_WholeSequence, Reference));
+#endif
 
 BENCHMARK_MAIN();

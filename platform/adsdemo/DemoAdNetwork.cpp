@@ -3,15 +3,12 @@
 #include "platform/adsdemo/DemoAdNetwork.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 #include "platform/adsdemo/DemoAdOverlay.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/services/Resources.h"
 
 namespace qm {
 
@@ -405,17 +402,9 @@ void DemoAdNetwork::OnClosed(bool skipped) {
 
 DemoAdNetwork& InstallDemoAdNetwork(Runtime& runtime, Services& services) {
     DemoAdSettings settings;
-    if (services.resources && !services.resources->DataRoot().empty()) {
-        std::filesystem::path file = services.resources->DataRoot() / "settings.json";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            Log::Info("Demo network: cannot read " + file.string() + ", using its defaults");
-        } else {
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (auto parsed = ParseDemoAdSettings(text.str())) {
-                settings = *parsed;
-            }
+    if (services.settings) {
+        if (auto parsed = ParseDemoAdSettings(*services.settings)) {
+            settings = *parsed;
         }
     }
     auto network = std::make_unique<DemoAdNetwork>(runtime, settings);

@@ -106,7 +106,8 @@ class DemoAdNetwork final : public AdClient, public VideoAdClient {
 
 // For front ends: makes a demo network owned by the runtime (on its surviving overlay object, so
 // it goes with the runtime's objects), with the behaviour of the "demoNetwork" section of the
-// settings file in the data root of services.resources, and installs it as both advert clients.
+// packaged settings (services.settings; its defaults without), and installs it as both advert
+// clients.
 // Call it from the game registration, before the first scene.
 DemoAdNetwork& InstallDemoAdNetwork(Runtime& runtime, Services& services);
 

@@ -16,6 +16,7 @@ namespace {
 const char* kUsage =
     "usage: quillmark-headless [--data DIR] [--prefs FILE] [--size WxH] [--seed N]\n"
     "                          [--script FILE|-] [--scene NAME] [--ads NETWORK]\n"
+    "                          [--reduce-motion]\n"
     "  --ads NETWORK  an advert network to play adverts from (default: none)\n";
 
 bool ParseNumber(const std::string& s, double* out) {
@@ -111,14 +112,19 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         if (!game.Press(name, &err)) {
             return "press: " + err;
         }
-    } else if (verb == "tap" || verb == "doubletap") {
+    } else if (verb == "tap" || verb == "doubletap" || verb == "down" || verb == "up") {
         if (auto e = nums(2, &v); !e.empty()) {
             return e;
         }
+        const Vec2 p{f(v[0]), f(v[1])};
         if (verb == "tap") {
-            game.Tap({f(v[0]), f(v[1])});
+            game.Tap(p);
+        } else if (verb == "doubletap") {
+            game.DoubleTap(p);
+        } else if (verb == "down") {
+            game.Down(p);
         } else {
-            game.DoubleTap({f(v[0]), f(v[1])});
+            game.Up(p);
         }
     } else if (verb == "drag") {
         if (auto e = nums(5, &v); !e.empty()) {
@@ -188,6 +194,10 @@ int RunHeadlessDriver(int argc, char** argv, const GameRegistration& registerGam
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == "--reduce-motion") {
+            opts.reduceMotion = true;
+            continue;
         }
         if (a != "--data" && a != "--prefs" && a != "--size" && a != "--seed" && a != "--script" &&
             a != "--scene" && a != "--ads") {

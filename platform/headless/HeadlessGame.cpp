@@ -38,6 +38,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     services.browser = &browser_;
     GetRuntime().SetServices(services);
     GetRuntime().SetRenderer(&renderer_);
+    GetRuntime().SetReduceMotion(options_.reduceMotion);
 }
 
 HeadlessGame::~HeadlessGame() = default;
@@ -59,6 +60,16 @@ void HeadlessGame::Wait(double seconds) {
 void HeadlessGame::Tap(Vec2 p) {
     GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
     Frame();
+    GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+    Frame();
+}
+
+void HeadlessGame::Down(Vec2 p) {
+    GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+    Frame();
+}
+
+void HeadlessGame::Up(Vec2 p) {
     GetRuntime().PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
     Frame();
 }
@@ -162,7 +173,9 @@ bool HeadlessGame::Key(std::string_view key) {
         return false;
     }
     GetRuntime().PushEvent(e);
-    Frame();
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+    }
     return true;
 }
 

@@ -1,16 +1,15 @@
-// The headless back end: a runtime on a virtual clock with in-memory services, driven by hand
+// The headless back end: the game host on a virtual clock with in-memory services, driven by hand
 // (scenario tests) or by a script (quillmark-headless).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +30,7 @@ struct HeadlessOptions {
     int height = 1334;
     std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
     std::optional<std::string> scene;   // none: the first registered scene
+    bool reduceMotion = false;          // the player's "reduce motion": fades only
 };
 
 // The headless game's speaker: keeps every clip played, in order, and plays nothing.
@@ -81,7 +81,6 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
-    GameHost& Host() { return host_; }
     Runtime& GetRuntime() { return host_.GetRuntime(); }
     Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }
@@ -98,12 +97,16 @@ class HeadlessGame {
     bool Press(std::string_view nameOrPath, std::string* error = nullptr);
     // Screen pixels, bottom-left origin. A tap is down for one frame, up the next.
     void Tap(Vec2 p);
+    // A held press and its release, one frame each (the release need not be where it began).
+    void Down(Vec2 p);
+    void Up(Vec2 p);
     void DoubleTap(Vec2 p);
     // A mouse drag from a to b over seconds, then release.
     void Drag(Vec2 a, Vec2 b, double seconds);
     // Two fingers on a horizontal line through centre, from distance d1 to d2 over seconds.
     void Pinch(Vec2 centre, float d1, float d2, double seconds);
-    // A letter ("a") or a named key ("Escape", "Backspace", "Enter"); false when unknown.
+    // A letter ("a") or a named key ("Escape", "Backspace", "Enter"), then the frames a
+    // keyboard shortcut's tap takes (three in all); false when the key is unknown.
     bool Key(std::string_view key);
     // The state dump (see the driver); takes the log lines, clips and addresses since the
     // previous call.

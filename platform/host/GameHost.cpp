@@ -2,6 +2,7 @@
 #include "platform/host/GameHost.h"
 
 #include "platform/host/StateDump.h"
+#include "platform/services/Resources.h"
 
 namespace qm {
 
@@ -21,6 +22,8 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
         opened_.SetOpener(services_.browser);
         services_.browser = &opened_;
     }
+    settings_ = ReadSettings(services_.resources);
+    services_.settings = settings_ ? &*settings_ : nullptr;
     Runtime& rt = *runtime_;
     rt.SetServices(services_);
     if (registerGame) {

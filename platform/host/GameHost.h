@@ -35,9 +35,9 @@ class GameHost {
     const Runtime& GetRuntime() const { return *runtime_; }
     Services& GetServices() { return services_; }
 
-    // Registers the game, hands the runtime the services as the registration left them and
-    // loads the first registered scene, or `scene` when one is named. False, with a log line,
-    // when there is no such scene.
+    // Reads the packaged settings once (services.settings), registers the game, hands the
+    // runtime the services as the registration left them and loads the first registered scene,
+    // or `scene` when one is named. False, with a log line, when there is no such scene.
     bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
 
     // The state dump, with the given log lines and the clips and addresses since the last one.
@@ -49,7 +49,8 @@ class GameHost {
     Services services_;
     SoundLog sounds_;
     OpenLog opened_;
-    // Last, so it goes first: its objects may still play a sound as they go.
+    std::optional<std::string> settings_;
+    // Last, so it goes first: its objects may still play a sound or read a setting as they go.
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/MotionJson.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
@@ -46,6 +47,7 @@ nlohmann::json ObjectJson(GameObject& o) {
     if (o.GetComponent<Button>()) {
         j["button"] = true;
     }
+    AddMotionJson(o, j);
     return j;
 }
 
@@ -59,6 +61,8 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["time"] = rt.Time();
     out["frame"] = rt.FrameCount();
     out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
+    const Rect& col = rt.Column();
+    out["column"] = {col.x, col.y, col.w, col.h};
     json objects = json::array();
     rt.ForEachObject([&](GameObject& o) {
         if (!o.IsDestroyed() && o.ActiveInHierarchy()) {
@@ -94,6 +98,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
                            {"label", a.label}});
     }
     out["actions"] = std::move(actions);
+    out["tweens"] = TweensJson(rt);
     out["drawItems"] = rt.LastDrawList().items.size();
     json sections = rt.GetStateHooks().Sections();
     for (auto& [name, section] : sections.items()) {

@@ -1,12 +1,19 @@
-// The orthographic main camera: view size, position, and world/screen conversion.
+// The orthographic main camera: the screen, the game's portrait column in it, view size,
+// position, and world/screen conversion.
 #pragma once
 
 #include "platform/runtime/Math.h"
 
 namespace qm {
 
-// Screen points are pixels from the bottom-left corner, y up. The screen size is kept by the
-// runtime (resize events).
+// The reference screen the layouts are designed for: the game's column is this shape, scaled to
+// fit the screen (less its safe-area insets) and centred there.
+inline constexpr float kRefWidth = 750.0f;
+inline constexpr float kRefHeight = 1334.0f;
+
+// Screen points are pixels from the bottom-left corner, y up. The screen size and insets are
+// kept by the runtime (resize events). The world is seen through the column: its centre is the
+// column's centre and the view's height is the column's height.
 class Camera {
   public:
     // Half the visible height in world units.
@@ -15,20 +22,33 @@ class Camera {
 
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
+    // The portrait column in screen pixels; everything the game draws stays inside it.
+    const Rect& Column() const { return column_; }
+    // Screen pixels per reference pixel of the column.
+    float ColumnScale() const { return column_.h / kRefHeight; }
     // Screen pixels per world unit at the current view size.
-    float PixelsPerUnit() const { return static_cast<float>(height_) / (2.0f * orthographicSize); }
+    float PixelsPerUnit() const { return column_.h / (2.0f * orthographicSize); }
+    // The normal view's half height: 100 screen pixels a world unit.
+    float NormalSize() const;
 
     Vec2 WorldToScreen(Vec3 world) const;
     // The world point under a screen point, at depth z.
     Vec3 ScreenToWorld(Vec2 screen, float z = 0) const;
 
-    // 100 pixels per world unit at the origin, z = -10: each scene load starts from this.
+    // The normal view at the origin, z = -10: each scene load starts from this.
     void Reset();
     void SetScreenSize(int w, int h);
+    // Screen pixels along each edge that the game keeps clear (a phone's notch, its home bar).
+    void SetSafeArea(Margins insets);
+    const Margins& SafeArea() const { return insets_; }
 
   private:
+    void FitColumn();
+
     int width_ = 750;
     int height_ = 1334;
+    Margins insets_;
+    Rect column_{0, 0, kRefWidth, kRefHeight};
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 // key) and widget items (panels, images and text lines, in tree order over the world).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/runtime/Camera.h"
@@ -35,13 +36,21 @@ class WidgetItems {
   public:
     WidgetItems(float uiScale, const TextMeasurer& measure, std::vector<DrawItem>& items)
         : uiScale_(uiScale), measure_(measure), items_(items) {}
-    // The widget object's panel background, image and text, over its screen rectangle.
-    void Add(const GameObject& o, const Rect& screen);
+    // The widget object's panel background, image and text, over its screen rectangle, drawn
+    // through a look's transform (a laid-out point p lands at p * scale + shift). Lines break
+    // as laid out, so a tween never rewraps a label.
+    void Add(const GameObject& o, const Rect& screen, Vec2 scale = {1, 1}, Vec2 shift = {});
 
   private:
     float uiScale_;
     const TextMeasurer& measure_;
     std::vector<DrawItem>& items_;
 };
+
+// Multiplies the colours of items[first..] by a tint and an alpha (the looks of motion).
+void ShadeItems(std::vector<DrawItem>& items, std::size_t first, const std::array<float, 3>& tint,
+                float alpha);
+// The same picture with every colour's alpha times `alpha`.
+void FadeItems(std::vector<DrawItem>& items, std::size_t first, float alpha);
 
 }  // namespace qm

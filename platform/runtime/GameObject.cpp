@@ -14,6 +14,10 @@ std::uint64_t Component::After(double seconds, std::function<void()> fn, std::st
     return GetRuntime().After(*object_, seconds, std::move(fn), std::move(label));
 }
 
+std::uint64_t Component::Animate(Tween t) {
+    return GetRuntime().Animate(*object_, std::move(t));
+}
+
 GameObject::GameObject(Runtime* rt, std::uint64_t id, std::string name)
     : runtime_(rt), id_(id), name_(std::move(name)) {}
 
@@ -47,7 +51,7 @@ void GameObject::SetActive(bool active) {
     }
     active_ = active;
     if (!active) {
-        runtime_->DropActionsOfHidden();
+        runtime_->OnHidden(*this);
     }
 }
 

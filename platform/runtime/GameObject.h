@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/Math.h"
+#include "platform/runtime/Motion.h"
 
 namespace qm {
 
@@ -62,6 +63,8 @@ class Component {
     Runtime& GetRuntime() const;
     // Timed action owned by this component's object (see Runtime::After).
     std::uint64_t After(double seconds, std::function<void()> fn, std::string label = {});
+    // Tween of this component's object's look (see Runtime::Animate).
+    std::uint64_t Animate(Tween t);
     bool Started() const { return started_; }
 
   protected:
@@ -102,7 +105,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
     bool ActiveSelf() const { return active_; }
     bool ActiveInHierarchy() const;
-    // Hiding drops the waiting timed actions of this object and of its descendants.
+    // Hiding drops the waiting timed actions and the tweens of this object and of its
+    // descendants, and puts their looks back at rest.
     void SetActive(bool active);
     // True once Runtime::Destroy was called on it or an ancestor (it goes at the frame's end).
     bool IsDestroyed() const { return destroyed_; }
@@ -123,6 +127,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void SetLocalScale(Vec2 s) { scale_ = s; }
     void SetLocalScale(float s) { scale_ = {s, s}; }
     Vec2 WorldScale() const;
+    // The motion drawn over this object's own values (Runtime::Animate changes it).
+    const Look& GetLook() const { return look_ ? *look_ : kLookAtRest; }
+    // The same, or null at rest (most objects, most of the time: the draw walk skips them).
+    const Look* MovingLook() const { return look_.get(); }
 
     // Adds a component; its Awake runs at once (or after the scene builder, see Component).
     template <class T, class... Args>
@@ -195,6 +203,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Component* builtins_[kBuiltinSlots] = {};
     Vec3 position_;
     Vec2 scale_{1, 1};
+    std::unique_ptr<Look> look_;
 };
 
 // A weak handle to an object or a component: reads as empty once its object has been destroyed

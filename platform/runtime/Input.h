@@ -35,6 +35,7 @@ struct InputEvent {
     Vec2 wheel;                 // Wheel: steps, y positive away from the user
     unsigned modifiers = 0;     // Wheel and Key
     int width = 0, height = 0;  // Resize
+    Margins insets;             // Resize: the safe-area insets, screen pixels
 
     static InputEvent Pointer(Type t, Vec2 p) {
         InputEvent e;
@@ -69,11 +70,12 @@ struct InputEvent {
         e.modifiers = mods;
         return e;
     }
-    static InputEvent ResizeTo(int w, int h) {
+    static InputEvent ResizeTo(int w, int h, Margins safeArea = {}) {
         InputEvent e;
         e.type = Type::Resize;
         e.width = w;
         e.height = h;
+        e.insets = safeArea;
         return e;
     }
     static InputEvent QuitNow() {

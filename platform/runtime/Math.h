@@ -1,4 +1,4 @@
-// Small value types of the runtime: 2-D and 3-D points and screen rectangles.
+// Small value types of the runtime: 2-D and 3-D points, screen rectangles and edge margins.
 #pragma once
 
 #include <cmath>
@@ -45,6 +45,16 @@ struct Rect {
         return {c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
     }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Distances in from the four edges of a rectangle (a screen's safe-area insets, a press area's
+// reach beyond its sprite), in the units of whatever they measure.
+struct Margins {
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    float left = 0;
+    friend constexpr bool operator==(const Margins&, const Margins&) = default;
 };
 
 }  // namespace qm

@@ -37,43 +37,62 @@ bool BlocksPresses(const GameObject& o) {
     return false;
 }
 
-// Depth-first walk of active, live objects with their world transform and widget rectangle.
+// Depth-first walk of active, live objects with their world transform and widget rectangle:
+// as laid out (what presses meet), or as drawn (through the objects' looks).
 struct WalkState {
     Vec3 pos;
     Vec2 scale{1, 1};
     bool inWidget = false;
-    Rect screen;  // nearest widget's screen rectangle
+    Rect screen;  // nearest widget's screen rectangle, as laid out
+    // Drawn walks only: the alpha from above, and where a laid-out screen point p is drawn,
+    // p * uiScale + uiShift.
+    float alpha = 1;
+    Vec2 uiScale{1, 1};
+    Vec2 uiShift;
 };
 
-template <class Fn>
+template <bool kDrawn, class Fn>
 void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
     if (!o.ActiveSelf() || o.IsDestroyed()) {
         return;
     }
-    WalkState st;
+    WalkState st = parent;  // the widget rectangle and the drawn transform carry down
     Vec3 lp = o.LocalPosition();
     Vec2 ls = o.LocalScale();
+    const Look* look = kDrawn ? o.MovingLook() : nullptr;
+    if (look) {
+        lp = {lp.x + look->offset.x, lp.y + look->offset.y, lp.z};
+        ls = {ls.x * look->scale.x, ls.y * look->scale.y};
+        st.alpha *= look->alpha;
+    }
     st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
               parent.pos.z + lp.z};
     st.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
-    st.inWidget = parent.inWidget;
-    st.screen = parent.screen;
     if (auto* w = o.GetComponent<Widget>()) {
         st.inWidget = true;
         st.screen = w->ScreenRect();
+        if (look && (look->scale != Vec2{1, 1} || look->offset != Vec2{})) {
+            // About the widget's own centre, then through its parents' looks.
+            Vec2 c = st.screen.Center();
+            Vec2 k = look->scale;
+            Vec2 off = look->offset * o.GetRuntime().UiScale();
+            st.uiShift = {parent.uiScale.x * (c.x * (1 - k.x) + off.x) + parent.uiShift.x,
+                          parent.uiScale.y * (c.y * (1 - k.y) + off.y) + parent.uiShift.y};
+            st.uiScale = {parent.uiScale.x * k.x, parent.uiScale.y * k.y};
+        }
     }
     fn(o, st);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-        WalkNode(*o.Child(i), st, fn);
+        WalkNode<kDrawn>(*o.Child(i), st, fn);
     }
 }
 
-// The callback must not change the tree.
-template <class Fn>
+// The callback must not change the tree. Hit tests walk as laid out, drawing as drawn.
+template <bool kDrawn = false, class Fn>
 void Walk(const std::vector<std::shared_ptr<GameObject>>& roots, Fn& fn) {
     WalkState top;
     for (const auto& r : roots) {
-        WalkNode(*r, top, fn);
+        WalkNode<kDrawn>(*r, top, fn);
     }
 }
 
@@ -102,6 +121,7 @@ Runtime::Runtime(int screenWidth, int screenHeight) : measurer_(&fixedMeasurer_)
 
 Runtime::~Runtime() {
     actions_.clear();
+    tweens_.clear();
     stateHooks_.Clear();
     pressedButton_.Reset();
     roots_.clear();
@@ -159,6 +179,8 @@ void Runtime::DoLoadScene(const std::string& name) {
     FlushDestroyed();
     DropActionsOfHidden();
     pressedButton_.Reset();
+    pressedShown_ = false;
+    pressAccepted_ = false;
     camera_.Reset();
     currentScene_ = name;
 
@@ -359,10 +381,12 @@ std::uint64_t Runtime::After(GameObject& owner, double seconds, std::function<vo
 
 void Runtime::DropActionsOfHidden() {
     ++treeVersion_;
-    std::erase_if(actions_, [](const Action& a) {
-        auto o = a.owner.lock();
+    auto gone = [](const std::weak_ptr<GameObject>& w) {
+        auto o = w.lock();
         return !o || o->destroyed_ || !o->ActiveInHierarchy();
-    });
+    };
+    std::erase_if(actions_, [&](const Action& a) { return gone(a.owner); });
+    std::erase_if(tweens_, [&](const TweenRun& t) { return gone(t.owner); });
 }
 
 std::vector<PendingAction> Runtime::PendingActions() const {
@@ -433,8 +457,16 @@ void Runtime::RunOneFrame(double dt) {
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
+        if (sceneFade_ > 0) {
+            // The picture last drawn fades out over the new scene; the load is not delayed. Only
+            // the scene's own items: a fade still running is not carried into the next one.
+            fadeItems_.assign(drawList_.items.begin(),
+                              drawList_.items.begin() + static_cast<std::ptrdiff_t>(sceneItems_));
+            fadeStart_ = time_;
+        }
         DoLoadScene(name);
     }
+    StepTweens();
     BuildDrawList();
     if (renderer_) {
         renderer_->Draw(drawList_);
@@ -443,7 +475,7 @@ void Runtime::RunOneFrame(double dt) {
 
 bool Runtime::NeedsFrame() const {
     if (!events_.empty() || input_.TouchCount() > 0 || pendingScene_ || !toDestroy_.empty() ||
-        drawChanged_) {
+        drawChanged_ || Moving()) {
         return true;
     }
     {
@@ -466,6 +498,7 @@ void Runtime::ProcessEvents() {
         const InputEvent& e = events_[used];
         if (e.type == InputEvent::Type::Resize) {
             camera_.SetScreenSize(e.width, e.height);
+            camera_.SetSafeArea(e.insets);
         } else if (e.type == InputEvent::Type::Quit) {
             quit_ = true;
         } else if (!input_.Apply(e, time_, scale)) {
@@ -512,6 +545,11 @@ void Runtime::DispatchPresses() {
     if (input_.PointerUp()) {
         Button* b = pressedButton_.Get();
         pressedButton_.Reset();
+        if (b && pressedShown_) {
+            ShowPressed(*b, false);
+        }
+        pressedShown_ = false;
+        pressAccepted_ = false;
         if (b && !input_.ReleaseCanceled() && ButtonOf(WidgetAt(input_.ReleasePosition())) == b &&
             b->interactable && !b->GetGameObject().destroyed_ &&
             b->GetGameObject().ActiveInHierarchy()) {
@@ -523,11 +561,34 @@ void Runtime::DispatchPresses() {
         if (GameObject* w = WidgetAt(at)) {
             Button* b = ButtonOf(w);
             pressedButton_ = (b && b->interactable) ? b : nullptr;
-        } else if (Vec3 p = camera_.ScreenToWorld(at); GameObject* hit = RayCast2D({p.x, p.y})) {
+            // A press the button's gate refuses shows nothing.
+            pressAccepted_ = b && b->AcceptsPress();
+            pressedShown_ = pressAccepted_;
+            heldAt_ = at;
+            if (pressAccepted_) {
+                ShowPressed(*b, true);
+            }
+        } else if (GameObject* hit = WorldPressAt(at)) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
         }
+    } else if (input_.PointerHeld()) {
+        TrackHeldButton();
+    }
+}
+
+void Runtime::TrackHeldButton() {
+    Button* b = pressedButton_.Get();
+    if (!b || !pressAccepted_ || input_.PointerPosition() == heldAt_) {
+        return;
+    }
+    heldAt_ = input_.PointerPosition();
+    // Sliding off lets the button go back; sliding on again presses it again.
+    const bool over = ButtonOf(WidgetAt(heldAt_)) == b;
+    if (over != pressedShown_) {
+        ShowPressed(*b, over);
+        pressedShown_ = over;
     }
 }
 
@@ -555,7 +616,9 @@ void Runtime::RunUpdates() {
 GameObject* Runtime::WidgetAt(Vec2 screen) const {
     GameObject* top = nullptr;
     auto fn = [&](GameObject& o, const WalkState& st) {
-        if (o.GetComponent<Widget>() && BlocksPresses(o) && st.screen.Contains(screen)) {
+        const auto* w = o.GetComponent<Widget>();
+        if (w && BlocksPresses(o) &&
+            (o.GetComponent<Button>() ? w->ScreenPressRect() : st.screen).Contains(screen)) {
             top = &o;
         }
     };
@@ -574,9 +637,7 @@ GameObject* Runtime::RayCast2D(Vec2 world) const {
         if (!s || !s->pressArea || !s->image) {
             return;
         }
-        Rect r = Rect::FromCenter({st.pos.x, st.pos.y},
-                                  {std::fabs(s->image->width * st.scale.x) / kPixelsPerUnit,
-                                   std::fabs(s->image->height * st.scale.y) / kPixelsPerUnit});
+        Rect r = s->PressRectAt(st.pos, st.scale);
         if (r.Contains(world) && (!top || s->sortOrder >= topOrder)) {
             top = &o;
             topOrder = s->sortOrder;
@@ -591,6 +652,14 @@ GameObject* Runtime::PressTargetAt(Vec2 screen) const {
         Button* b = ButtonOf(w);
         return b ? &b->GetGameObject() : w;
     }
+    return WorldPressAt(screen);
+}
+
+GameObject* Runtime::WorldPressAt(Vec2 screen) const {
+    // Outside the column the world is covered over: nothing there takes a press.
+    if (!Column().Contains(screen)) {
+        return nullptr;
+    }
     Vec3 p = camera_.ScreenToWorld(screen);
     return RayCast2D({p.x, p.y});
 }
@@ -602,25 +671,53 @@ void Runtime::BuildDrawList() {
     DrawList& dl = drawList_;
     dl.width = ScreenWidth();
     dl.height = ScreenHeight();
+    dl.clearColor = outsideColor_;
     dl.items.clear();
     uiItems_.clear();
     sortKeys_.clear();
     // World items go straight into the list with their sort keys; widgets follow them.
-    Rect screen{0, 0, static_cast<float>(dl.width), static_cast<float>(dl.height)};
-    WorldItems world(camera_, *measurer_, screen, dl.items, sortKeys_);
+    const Rect col = Column();
+    WorldItems worldItems(camera_, *measurer_, col, dl.items, sortKeys_);
     WidgetItems widgets(UiScale(), *measurer_, uiItems_);
     auto fn = [&](GameObject& o, const WalkState& st) {
-        if (!st.inWidget) {
-            world.Add(o, st.pos, st.scale);
-        } else if (o.GetComponent<Widget>()) {
-            widgets.Add(o, st.screen);
+        const bool world = !st.inWidget;
+        if (!world && !o.GetComponent<Widget>()) {
+            return;
+        }
+        std::vector<DrawItem>& into = world ? dl.items : uiItems_;
+        const std::size_t first = into.size();
+        if (world) {
+            worldItems.Add(o, st.pos, st.scale);
+        } else {
+            widgets.Add(o, st.screen, st.uiScale, st.uiShift);
+        }
+        // Most objects are at rest under opaque parents: their colours stay as they are.
+        if (const Look* look = o.MovingLook(); look || st.alpha != 1.0f) {
+            ShadeItems(into, first, (look ? *look : kLookAtRest).tint, st.alpha);
         }
     };
-    Walk(roots_, fn);
-    world.Sort(sortedItems_, uiItems_.size());
+    Walk<true>(roots_, fn);
+    worldItems.Sort(sortedItems_, uiItems_.size() + 4);
+    // The outside colour covers whatever of the world reaches past the column (a zoomed board,
+    // the backdrop): the bands left and right, below and above it.
+    const float sw = static_cast<float>(dl.width), sh = static_cast<float>(dl.height);
+    const Rect bands[] = {{0, 0, col.x, sh},
+                          {col.x + col.w, 0, sw - col.x - col.w, sh},
+                          {col.x, 0, col.w, col.y},
+                          {col.x, col.y + col.h, col.w, sh - col.y - col.h}};
+    for (const Rect& b : bands) {
+        if (b.w > 0.5f && b.h > 0.5f) {
+            DrawRect band;
+            band.rect = b;
+            band.color = outsideColor_;
+            dl.items.emplace_back(band);
+        }
+    }
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }
+    sceneItems_ = dl.items.size();
+    AddSceneFade(dl);
     drawChanged_ = !(drawList_ == previousDrawList_);
 }
 

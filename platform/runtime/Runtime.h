@@ -37,13 +37,17 @@ struct PendingAction {
 //      this frame waits for the next frame, so every press is seen down for a frame);
 //   3. Start runs for components of active objects that have not started (tree order);
 //   4. presses are dispatched: a press on a widget goes to its button (a click is press and
-//      release on the same button) and never to the world; a press elsewhere calls OnPress on
-//      the components of the topmost press area under it;
+//      release on the same button; the button is drawn pressed while held over it, unless its
+//      gate refuses the press) and never to the world; a press elsewhere in the column calls
+//      OnPress on the components of the topmost press area under it;
 //   5. Update runs for every component of every object active in the hierarchy (tree order);
 //   6. timed actions that are due run (scheduled in an earlier frame, due time reached);
 //   7. destroyed objects are removed; a requested scene load takes effect (old objects go except
 //      survivors, the new scene is built, Awake runs for each component, then every Start);
-//   8. the draw list is made and handed to the renderer.
+//   8. tweens move their looks to this frame's game time;
+//   9. the draw list is made and handed to the renderer: world items cut to the column, the
+//      outside colour around it, then the widgets (the last picture of a scene just left fades
+//      out over it).
 class Runtime {
   public:
     using SceneBuilder = std::function<void(Runtime&)>;
@@ -120,6 +124,26 @@ class Runtime {
     void SetTargetFrameRate(int fps) { targetFps_ = fps; }
     int TargetFrameRate() const { return targetFps_; }
 
+    // --- motion ---
+    // Animates a property of owner's look over game time. Owned like a timed action: hiding or
+    // destroying the owner drops it (and puts the look back at rest); on a hidden or destroyed
+    // owner it does not start. When it begins (after its delay) it takes the property over from
+    // the owner's other tweens of it. With reduce motion on, position and scale tweens do not
+    // start. Returns its id, or 0 when it did not start.
+    std::uint64_t Animate(GameObject& owner, Tween t);
+    std::vector<RunningTweenInfo> RunningTweens() const;
+    // A tween runs or the last scene's picture is still fading.
+    bool Moving() const { return !tweens_.empty() || !fadeItems_.empty(); }
+    // No movement, fades only (the player's "reduce motion" preference).
+    void SetReduceMotion(bool on) { reduceMotion_ = on; }
+    bool ReduceMotion() const { return reduceMotion_; }
+    // Seconds the picture of a scene left fades out over the next one (0: a hard cut). The load
+    // itself still happens at the end of the frame it is asked in.
+    void SetSceneFade(double seconds) { sceneFade_ = seconds; }
+    double SceneFade() const { return sceneFade_; }
+    // Seconds the current scene fade has left (0 when none runs).
+    double SceneFadeLeft() const;
+
     // --- frames, input and drawing ---
     void PushEvent(const InputEvent& e) { events_.push_back(e); }
     // Callable from any thread: fn runs at the start of the next frame, in posting order.
@@ -127,7 +151,8 @@ class Runtime {
     void RunOneFrame(double dt);
     bool QuitRequested() const { return quit_; }
     // Whether another frame would change anything: input or callbacks waiting, a contact held, a
-    // timed action due, a load or destroy pending, or the last two frames drew differently.
+    // timed action due, a load or destroy pending, something moving (a tween or the scene fade),
+    // or the last two frames drew differently.
     bool NeedsFrame() const;
     const DrawList& LastDrawList() const { return drawList_; }
 
@@ -137,8 +162,12 @@ class Runtime {
     Input& GetInput() { return input_; }
     int ScreenWidth() const { return camera_.ScreenWidth(); }
     int ScreenHeight() const { return camera_.ScreenHeight(); }
-    // Screen pixels per reference pixel: screen height / 1334.
-    float UiScale() const { return static_cast<float>(ScreenHeight()) / 1334.0f; }
+    // The game's portrait column in screen pixels (see Camera::Column).
+    const Rect& Column() const { return camera_.Column(); }
+    // Screen pixels per reference pixel: min(height / 1334, width / 750) of the safe area.
+    float UiScale() const { return camera_.ColumnScale(); }
+    // The quiet colour drawn around the column (over any world object reaching past it).
+    void SetOutsideColor(Color32 c) { outsideColor_ = c; }
 
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
@@ -149,7 +178,7 @@ class Runtime {
     // later in tree order on ties), or null.
     GameObject* RayCast2D(Vec2 world) const;
     // The object a press at this screen point reaches (a button, a blocking widget, or a press
-    // area), or null.
+    // area inside the column), or null.
     GameObject* PressTargetAt(Vec2 screen) const;
 
     // --- state dump ---
@@ -173,9 +202,21 @@ class Runtime {
     void Unregister(std::uint64_t id) { byId_.erase(id); }
     void OnAttach(Component& c);
     void DropActionsOfHidden();
+    // A hidden subtree loses its actions and tweens, and its looks come back to rest.
+    void OnHidden(GameObject& o);
+    struct TweenRun;
+    void BeginTween(TweenRun& run);
+    void AdvanceTween(TweenRun& run, GameObject& owner);
+    // Writes one property of o's look (a look back at rest is dropped).
+    void SetLook(GameObject& o, TweenProperty p, const TweenValue& v);
+    void StepTweens();
+    void ShowPressed(Button& b, bool pressed);
+    void TrackHeldButton();
+    void AddSceneFade(DrawList& dl);
     void ProcessEvents();
     void RunStarts();
     void DispatchPresses();
+    GameObject* WorldPressAt(Vec2 screen) const;
     void RunUpdates();
     void RunActions();
     void FlushDestroyed();
@@ -204,6 +245,22 @@ class Runtime {
     std::vector<Component*> awakeQueue_;
 
     std::vector<Action> actions_;
+    struct TweenRun {
+        std::uint64_t id;
+        std::weak_ptr<GameObject> owner;
+        Tween spec;
+        double begin;  // game time its delay ends
+        bool begun = false;
+        bool done = false;
+        TweenValue from{};
+    };
+    std::vector<TweenRun> tweens_;
+    std::uint64_t nextTween_ = 1;
+    bool reduceMotion_ = false;
+    double sceneFade_ = 0.2;
+    std::vector<DrawItem> fadeItems_;  // the last picture of the scene left
+    std::size_t sceneItems_ = 0;       // items of the last draw list before the fade's
+    double fadeStart_ = 0;
     std::uint64_t nextAction_ = 1;
     double time_ = 0;
     std::uint64_t frame_ = 0;
@@ -212,8 +269,12 @@ class Runtime {
     std::vector<InputEvent> events_;
     Input input_;
     Camera camera_;
+    Color32 outsideColor_{0, 0, 0, 255};
     bool quit_ = false;
     Ref<Button> pressedButton_;
+    bool pressedShown_ = false;   // the held button is drawn pressed
+    bool pressAccepted_ = false;  // its gate took the press
+    Vec2 heldAt_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

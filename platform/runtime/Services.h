@@ -137,6 +137,9 @@ struct Services {
     UrlOpener* browser = nullptr;
     AdClient* ads = nullptr;            // first advert network
     VideoAdClient* videoAds = nullptr;  // second advert network
+    // The packaged settings.json as the host read it before the registration; null when the
+    // built-in values apply.
+    const std::string* settings = nullptr;
 };
 
 }  // namespace qm

@@ -25,11 +25,20 @@ class Sprite : public Component {
     Color32 color{255, 255, 255, 255};
     int sortOrder = 0;
     bool pressArea = false;
+    // How far the press area reaches past the image on each side, in image pixels (so it
+    // follows the object's scale).
+    Margins pressMargin;
 
     // The image's pixel size ("pixel rectangle"); (0, 0) without an image.
     Vec2 PixelSize() const;
     // The drawn rectangle in world units.
     Rect WorldRect() const;
+    // The press area in world units with the object at pos and scale: the drawn rectangle
+    // grown by pressMargin.
+    Rect PressRectAt(Vec3 pos, Vec2 scale) const;
+    // Grows pressMargin so that the press area also covers other's drawn rectangle where both
+    // stand now (a blank tile takes the taps on the chip under it).
+    void ExtendPressAreaOver(const Sprite& other);
 };
 
 // Text drawn in the world, centred on its object. fontSize is in pixels at 100 pixels per world

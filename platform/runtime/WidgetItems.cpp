@@ -1,13 +1,16 @@
 // Widget items of the draw list: panel backgrounds, images and text broken into lines, in
 // screen pixels.
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "platform/runtime/DrawItems.h"
 #include "platform/runtime/Widgets.h"
 
 namespace qm {
 
-void WidgetItems::Add(const GameObject& o, const Rect& r) {
+void WidgetItems::Add(const GameObject& o, const Rect& r, Vec2 scale, Vec2 shift) {
+    const std::size_t first = items_.size();
     if (auto* p = o.GetComponent<Panel>(); p && p->hasBackground && p->background.a > 0) {
         items_.push_back(DrawRect{r, p->cornerRadius * uiScale_, 0, p->background});
     }
@@ -38,6 +41,29 @@ void WidgetItems::Add(const GameObject& o, const Rect& r) {
             items_.push_back(
                 DrawText{std::move(lines[i]), px, t->color, lr, {t->align.h, VAlign::Middle}});
         }
+    }
+    if (scale == Vec2{1, 1} && shift == Vec2{}) {
+        return;
+    }
+    auto place = [&](Rect& q) {
+        q = {q.x * scale.x + shift.x, q.y * scale.y + shift.y, q.w * scale.x, q.h * scale.y};
+    };
+    for (std::size_t i = first; i < items_.size(); ++i) {
+        std::visit(
+            [&](auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, DrawImage>) {
+                    place(item.dest);
+                } else if constexpr (std::is_same_v<T, DrawRect>) {
+                    place(item.rect);
+                    item.radius *= scale.y;
+                    item.strokeWidth *= scale.y;
+                } else {
+                    place(item.rect);
+                    item.fontPx *= scale.y;
+                }
+            },
+            items_[i]);
     }
 }
 

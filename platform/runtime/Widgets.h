@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/ImageAsset.h"
 
 namespace qm {
 
-// The reference screen the layouts are designed for; widgets scale by screen height / 1334 and
-// the reference screen is centred horizontally.
-inline constexpr float kRefWidth = 750.0f;
-inline constexpr float kRefHeight = 1334.0f;
+// The smallest press area of a button, in reference pixels each way: a fingertip (44 CSS pixels
+// on a phone 390 CSS pixels wide, where the column is 390 wide) even when the face is drawn
+// smaller. A smaller button takes presses this far around its face.
+inline constexpr float kMinPressSize = 88.0f;
 
 // Makes its object a widget. Its rectangle is centred at anchor (0..1 within the parent widget's
 // rectangle, or the reference screen for a top widget) plus position, size wide and high, all in
-// reference pixels. fillScreen stretches it over the whole screen (for modal backgrounds).
+// reference pixels; the reference screen is the game's column (Camera::Column). fillScreen
+// stretches it over the whole column (for modal backgrounds).
 class Widget : public Component {
   public:
     Widget() { SetBuiltinSlot(3); }
@@ -37,6 +39,9 @@ class Widget : public Component {
     Rect ReferenceRect() const;
     // The rectangle in screen pixels (bottom-left origin, y up).
     Rect ScreenRect() const;
+    // Where a press reaches this widget, in screen pixels: its rectangle, grown about its centre
+    // to kMinPressSize each way when it carries a button.
+    Rect ScreenPressRect() const;
     // The centre in screen pixels: the widget's "y position on the screen".
     Vec2 ScreenPosition() const { return ScreenRect().Center(); }
 };
@@ -83,7 +88,8 @@ class Text : public Component {
 };
 
 // A button: a click is a press and a release on the same button. The look is the Image on the
-// same object (or the first among its children).
+// same object (or the first among its children). While held it is drawn pressed (a little
+// smaller, its image darker) unless the press would be refused.
 class Button : public Component {
   public:
     Button() { SetBuiltinSlot(7); }
@@ -92,7 +98,12 @@ class Button : public Component {
     void Click();
     // The button's image: on its object or the first among its children.
     Image* GetImage() const;
+    // Whether a press now would be taken: interactable, and the game's gate (when set) open.
+    bool AcceptsPress() const { return interactable && (!acceptsPress || acceptsPress()); }
     bool interactable = true;
+    // The game's own gate for this button's listeners; a press it refuses shows no pressed look
+    // (the click is still delivered, and the listeners decide as before).
+    std::function<bool()> acceptsPress;
 
   private:
     std::vector<std::function<void()>> listeners_;

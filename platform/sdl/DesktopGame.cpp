@@ -21,7 +21,6 @@
 #include "platform/host/StateDump.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/FontLocator.h"
-#include "platform/sdl/KeyShortcuts.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
@@ -475,13 +474,7 @@ int DesktopGame::Run() {
     Runtime& rt = host_->GetRuntime();
     rt.SetTextMeasurer(renderer_.get());
     rt.SetRenderer(renderer_.get());
-    if (!host_->Boot([this](Runtime& r, Services& services) {
-            registerGame_(r, services);
-            // The shortcuts outlive every scene, like the keyboard itself.
-            GameObject& keys = r.CreateObject("DesktopKeys");
-            keys.AddComponent<KeyShortcuts>();
-            r.DontDestroyOnLoad(keys);
-        })) {
+    if (!host_->Boot(registerGame_)) {
         return 1;
     }
     SDL_StartTextInput();

@@ -25,9 +25,6 @@ class SdlRenderer final : public Renderer, public TextMeasurer {
     void Draw(const DrawList& list) override;
     float Width(std::string_view text, float fontPx) const override;
 
-    bool HasFont() const { return !fontFile_.empty(); }
-    std::size_t CachedTexts() const { return texts_.size(); }
-
   private:
     struct CachedText {
         TexturePtr texture;

@@ -13,10 +13,6 @@
 
 namespace qm {
 
-namespace {
-constexpr std::string_view kSuffix = ".txt";
-}
-
 std::optional<std::string_view> RefuseResourcePath(std::string_view path) {
     if (path.empty()) {
         return "empty path";
@@ -70,7 +66,8 @@ TextResources TextResources::FromMap(FileMap files) {
     return r;
 }
 
-std::optional<std::string> TextResources::Load(std::string_view path) const {
+std::optional<std::string> TextResources::Read(std::string_view path,
+                                               std::string_view suffix) const {
     // Quoted through a copy without NULs so the log line stays one readable line.
     auto shown = [&] {
         std::string s;
@@ -88,24 +85,55 @@ std::optional<std::string> TextResources::Load(std::string_view path) const {
         Log::Warning("Resource refused (no file named): \"" + shown() + "\"");
         return std::nullopt;
     }
-    std::string relative = *normalised + std::string(kSuffix);
+    std::string relative = *normalised + std::string(suffix);
+    std::string refused;
+    if (auto text = Find(relative, &refused)) {
+        return text;
+    }
+    if (!refused.empty()) {
+        Log::Warning("Resource refused (" + refused + "): " + relative);
+        return std::nullopt;
+    }
+    if (OnItsWay(relative)) {
+        return std::nullopt;  // not missing yet: no line
+    }
+    Log::Info("Resource not found: " + relative);
+    return std::nullopt;
+}
+
+bool TextResources::Arriving(std::string_view path) const {
+    if (RefuseResourcePath(path)) {
+        return false;
+    }
+    auto normalised = NormaliseResourcePath(path);
+    return normalised && OnItsWay(*normalised + ".txt");
+}
+
+std::optional<std::string> TextResources::Find(const std::string& relative,
+                                               std::string* refused) const {
     if (files_) {
         auto it = files_->find(relative);
         if (it != files_->end()) {
             return it->second;
         }
-    } else {
-        std::string refused;
-        if (auto text = ReadRegularFile(root_ / relative, kMaxResourceBytes, &refused)) {
-            return text;
-        }
-        if (!refused.empty()) {
-            Log::Warning("Resource refused (" + refused + "): " + relative);
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
-    Log::Info("Resource not found: " + relative);
-    return std::nullopt;
+    // Level texts are small; the settings file may be larger.
+    const bool level = relative.ends_with(".txt");
+    return ReadRegularFile(root_ / relative, level ? kMaxResourceBytes : kMaxSettingsBytes,
+                           refused);
+}
+
+std::optional<std::string> ReadSettings(const TextResources* resources) {
+    std::optional<std::string> text;
+    if (resources) {
+        text = resources->LoadFile(kSettingsFile);
+    }
+    if (!text) {
+        Log::Info("Settings: no " + std::string(kSettingsFile) +
+                  " among the packaged files, using the built-in values");
+    }
+    return text;
 }
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,

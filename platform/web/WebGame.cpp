@@ -32,12 +32,25 @@ EM_JS(char*, qm_js_stored_prefs, (int* length), {
 EM_JS(void, qm_js_commit, (const char* data, int length), {
     QM.commitPrefs(HEAPU8.slice(data, data + length));
 });
+// The root bundle (settings.json) the page fetched before main, or null (malloc'd).
+EM_JS(char*, qm_js_take_root_bundle, (), {
+    const text = QM.takeRootBundle();
+    if (text === null) return 0;
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
 // Asks for a folder's bundle; it comes through qm_web_add_bundle or qm_web_bundle_failed.
 EM_JS(void, qm_js_request_bundle, (const char* folder), {
     QM.requestBundle(UTF8ToString(folder));
 });
 EM_JS(void, qm_js_start, (), {
     QM.start();
+});
+// The player's "reduce motion" wish, as the browser holds it.
+EM_JS(int, qm_js_reduce_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 // clang-format on
 
@@ -83,6 +96,8 @@ void RunWebGame(const GameRegistration& registerGame) {
     });
     g->resources = std::make_unique<WebResources>(
         [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); });
+    PageText root(qm_js_take_root_bundle(), &std::free);
+    g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
     Runtime& rt = g->host.GetRuntime();
     g->input = std::make_unique<WebInput>(rt);
     Services& services = g->host.GetServices();
@@ -94,6 +109,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
+    rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
     // in a scene's Start then holds the frames that follow until storage answers.
@@ -107,19 +123,22 @@ using Phase = qm::WebInput::Phase;
 
 extern "C" {
 
-// The canvas's CSS size and the device pixel ratio (at start-up and on every resize).
-EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio) {
+// The canvas's CSS size, the device pixel ratio and the safe-area insets in CSS pixels (at
+// start-up and on every resize).
+EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, float top,
+                                          float right, float bottom, float left) {
     if (!g) {
         return;
     }
     int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
-    g->input->SetViewport(cssW, cssH, ratio);
+    g->input->SetViewport(cssW, cssH, ratio, {top, right, bottom, left});
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
         if (g->host.GetRuntime().FrameCount() == 0 && w == 0) {
             g->host.GetRuntime().MainCamera().SetScreenSize(g->input->ScreenWidth(),
-                                                   g->input->ScreenHeight());
+                                                            g->input->ScreenHeight());
+            g->host.GetRuntime().MainCamera().SetSafeArea(g->input->SafeArea());
         }
     }
 }
@@ -138,9 +157,8 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     }
     double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
     g->lastFrame = now;
-    g->input->BeforeFrame();
     rt.RunOneFrame(dt);
-    if (rt.NeedsFrame() || g->input->HasPending()) {
+    if (rt.NeedsFrame()) {
         return 0;
     }
     if (auto wait = rt.TimeUntilNextAction()) {

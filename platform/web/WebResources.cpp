@@ -7,19 +7,17 @@
 
 namespace qm {
 
+namespace {
+
+std::string FolderOf(const std::string& relative) {
+    std::size_t slash = relative.rfind('/');
+    return relative.substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+}  // namespace
+
 WebResources::WebResources(RequestFn request)
     : TextResources(std::filesystem::path()), request_(std::move(request)) {}
-
-std::optional<std::string> WebResources::Normalise(std::string_view path) {
-    if (RefuseResourcePath(path)) {
-        return std::nullopt;
-    }
-    auto relative = NormaliseResourcePath(path);
-    if (!relative) {
-        return std::nullopt;
-    }
-    return *relative + ".txt";
-}
 
 bool WebResources::AddBundle(std::string_view text) {
     auto json = nlohmann::json::parse(text, nullptr, false);
@@ -31,8 +29,7 @@ bool WebResources::AddBundle(std::string_view text) {
         if (!value.is_string() || RefuseResourcePath(path)) {
             continue;
         }
-        std::size_t slash = path.rfind('/');
-        folders_[path.substr(0, slash == std::string::npos ? 0 : slash + 1)] = Folder::Arrived;
+        folders_[FolderOf(path)] = Folder::Arrived;
         files_[path] = value.get<std::string>();
     }
     return true;
@@ -47,48 +44,37 @@ void WebResources::BundleFailed(std::string_view folder) {
     }
 }
 
-std::optional<std::string> WebResources::MissingFolder(std::string_view path) const {
-    auto relative = Normalise(path);
-    if (!relative || files_.count(*relative)) {
-        return std::nullopt;
+void WebResources::AddRootBundle(const std::optional<std::string>& json) {
+    if (json) {
+        AddBundle(*json);
     }
-    std::size_t slash = relative->rfind('/');
-    return relative->substr(0, slash == std::string::npos ? 0 : slash + 1);
+    BundleFailed("");
 }
 
-bool WebResources::AskFor(const std::string& folder) const {
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) {
-        if (!request_) {
-            return false;
-        }
-        folders_.emplace(folder, Folder::Asked);
-        Log::Info("Waiting for the pack " + folder + " to arrive");
-        request_(folder);
-        return true;
-    }
-    return it->second == Folder::Asked;
-}
-
-bool WebResources::Arriving(std::string_view path) const {
-    auto folder = MissingFolder(path);
-    return folder && AskFor(*folder);
-}
-
-std::optional<std::string> WebResources::Load(std::string_view path) const {
-    auto relative = Normalise(path);
-    if (!relative) {
-        // The base class refuses it and writes the one log line.
-        return TextResources::FromMap({}).Load(path);
-    }
-    if (auto it = files_.find(*relative); it != files_.end()) {
+std::optional<std::string> WebResources::Find(const std::string& relative,
+                                              std::string* /*refused*/) const {
+    if (auto it = files_.find(relative); it != files_.end()) {
         return it->second;
     }
-    if (Arriving(path)) {
-        return std::nullopt;  // on its way: no line yet
-    }
-    Log::Info("Resource not found: " + *relative);
     return std::nullopt;
+}
+
+bool WebResources::OnItsWay(const std::string& relative) const {
+    if (files_.count(relative)) {
+        return false;
+    }
+    const std::string folder = FolderOf(relative);
+    auto it = folders_.find(folder);
+    if (it != folders_.end()) {
+        return it->second == Folder::Asked;
+    }
+    if (!request_) {
+        return false;
+    }
+    folders_.emplace(folder, Folder::Asked);
+    Log::Info("Waiting for the pack " + folder + " to arrive");
+    request_(folder);
+    return true;
 }
 
 }  // namespace qm

@@ -13,6 +13,8 @@ var QM = {
   timer: 0,
   storedPrefs: null,
   prefsLoaded: null,   // the read of the store, started as the page loads
+  rootBundle: null,    // data/bundle.json (settings.json), fetched as the page loads
+  rootLoaded: null,
   db: null,
   dbOpening: null,
   bundles: {},         // folder -> 'asked' or 'arrived'
@@ -160,10 +162,21 @@ var QM = {
     var r = QM.canvas.getBoundingClientRect();
     return [e.clientX - r.left, e.clientY - r.top];
   },
+  // The safe-area insets in CSS pixels (top, right, bottom, left), as the page's #safe-area
+  // probe is padded by env(safe-area-inset-*): the game keeps its bars clear of a notch.
+  insets: function () {
+    var probe = document.getElementById('safe-area');
+    if (!probe) return [0, 0, 0, 0];
+    var cs = getComputedStyle(probe);
+    return [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft].map(function (v) {
+      return parseFloat(v) || 0;
+    });
+  },
   viewport: function () {
     var ratio = window.devicePixelRatio || 1;
     var w = QM.canvas.clientWidth || window.innerWidth, h = QM.canvas.clientHeight || window.innerHeight;
-    QM.send(function () { Module._qm_web_viewport(w, h, ratio); });
+    var i = QM.insets();
+    QM.send(function () { Module._qm_web_viewport(w, h, ratio, i[0], i[1], i[2], i[3]); });
   },
   // Inside a touch, click or key: creates the context, or wakes it where a browser lets only a
   // gesture do that; it goes back to sleep a second later unless a sound plays.
@@ -317,6 +330,15 @@ var QM = {
   },
 
   // --- packs: one bundle per folder, beside the page ---
+  // The files at the data root come before start-up, fetched while the program downloads.
+  fetchRootBundle: function () {
+    if (!QM.rootLoaded) {
+      QM.rootLoaded = fetch('data/bundle.json').then(function (r) { return r.ok ? r.text() : null; })
+        .then(function (text) { QM.rootBundle = text; }, function () {});
+    }
+    return QM.rootLoaded;
+  },
+  takeRootBundle: function () { var t = QM.rootBundle; QM.rootBundle = null; return t; },
   // Fetches a folder's bundle once; the game gets it, or hears that it is not coming.
   requestBundle: function (folder) {
     if (QM.bundles[folder]) return;
@@ -370,9 +392,9 @@ var QM = {
     QM.canvas = document.getElementById('game');
     QM.ctx = QM.canvas.getContext('2d', { alpha: false });
     QM.measureCtx = document.createElement('canvas').getContext('2d');
-    var ratio = window.devicePixelRatio || 1;
+    var ratio = window.devicePixelRatio || 1, i = QM.insets();
     Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
-                            QM.canvas.clientHeight || window.innerHeight, ratio);
+                            QM.canvas.clientHeight || window.innerHeight, ratio, i[0], i[1], i[2], i[3]);
     QM.listen();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(function (granted) {
@@ -396,10 +418,13 @@ var QM = {
   }
 };
 
-// The store is read while the program compiles; main waits for it.
+// The store and the root bundle are read while the program compiles; main waits for both.
 QM.loadPrefs();
+QM.fetchRootBundle();
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('qm-prefs');
   QM.loadPrefs().then(function () { removeRunDependency('qm-prefs'); });
+  addRunDependency('qm-root');
+  QM.fetchRootBundle().then(function () { removeRunDependency('qm-root'); });
 });

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Resources.h"
 #include "progress/Common.h"
 #include "puzzle/RandomSource.h"
 #include "screens/GameScene.h"
@@ -383,7 +384,10 @@ TEST_F(AdsTest, SettingsFileGivesIdsAndStoreAddress) {
 
     EXPECT_FALSE(ParseAdSettings("not json"));
     // The packaged file: placement and test mode as shipped.
-    auto shipped = LoadAndApplyAdSettings(QM_DATA_ROOT);
+    TextResources packaged{std::filesystem::path(QM_DATA_ROOT)};
+    auto text = ReadSettings(&packaged);
+    ASSERT_TRUE(text);
+    auto shipped = LoadAndApplyAdSettings(&*text);
     EXPECT_EQ(shipped.myPlacementId, "rewardedVideo");
     EXPECT_FALSE(shipped.testMode);
     EXPECT_NE(shipped.androidRewardGameId.find("PLACEHOLDER"), std::string::npos);

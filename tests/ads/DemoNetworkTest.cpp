@@ -172,6 +172,34 @@ TEST_F(DemoNetworkTest, InterstitialClosesOnlyAfterItsCountdown) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(DemoNetworkTest, TheAdvertKeepsToTheGamesColumnInAWideWindow) {
+    Start(Quick());
+    rt.PushEvent(InputEvent::ResizeTo(2000, 800));
+    Common::CreateAds();
+    Run(0.6);
+    Common::ShowAds();
+    rt.RunOneFrame(kFrame);
+    ASSERT_EQ(demo->Showing(), Kind::Interstitial);
+    const Rect col = rt.Column();
+    ASSERT_LT(col.w, 500.0f);
+    int widgets = 0;
+    rt.ForEachObject([&](GameObject& o) {
+        const auto* w = o.GetComponent<Widget>();
+        if (!w || !o.ActiveInHierarchy() || o.Path().find("AdsDemoScreen") == std::string::npos) {
+            return;
+        }
+        ++widgets;
+        Rect r = w->ScreenRect();
+        EXPECT_TRUE(r.x >= col.x - 0.01f && r.x + r.w <= col.x + col.w + 0.01f &&
+                    r.y >= col.y - 0.01f && r.y + r.h <= col.y + col.h + 0.01f)
+            << o.Path();
+        if (o.GetComponent<Button>()) {
+            EXPECT_GE(w->ScreenPressRect().h, kMinPressSize * rt.UiScale() - 0.01f) << o.Path();
+        }
+    });
+    EXPECT_GT(widgets, 5);
+}
+
 TEST_F(DemoNetworkTest, VideoWatchedToTheEndPaysAndSkippedDoesNot) {
     Start(Quick());
     Run(0.6);
@@ -285,11 +313,14 @@ TEST(DemoNetworkSetUp, FrontEndInstallsNetworkAndObjects) {
     MemoryPreferences prefs;
     Common::SetPrefs(&prefs);
     TextResources resources{std::filesystem::path(QM_DATA_ROOT)};
+    const std::optional<std::string> settings = ReadSettings(&resources);
+    ASSERT_TRUE(settings);
     {
         Runtime rt;
         Services s;
         s.preferences = &prefs;
         s.resources = &resources;
+        s.settings = &*settings;
         rt.RegisterScene("First", [](Runtime&) {});
         SetUpAdverts(rt, s);
         DemoAdNetwork& demo = InstallDemoAdNetwork(rt, s);

@@ -201,13 +201,16 @@ class LatePack final : public TextResources {
     explicit LatePack(FileMap files) : TextResources(FromMap(std::move(files))) {}
     enum class State { OnItsWay, Arrived, Failed } state = State::OnItsWay;
     mutable int asked = 0;
-    std::optional<std::string> Load(std::string_view path) const override {
+
+  protected:
+    std::optional<std::string> Find(const std::string& relative,
+                                    std::string* refused) const override {
         if (state == State::Arrived) {
-            return TextResources::Load(path);
+            return TextResources::Find(relative, refused);
         }
         return std::nullopt;
     }
-    bool Arriving(std::string_view) const override {
+    bool OnItsWay(const std::string&) const override {
         ++asked;
         return state == State::OnItsWay;
     }

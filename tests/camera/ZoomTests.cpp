@@ -46,16 +46,20 @@ struct ZoomRig {
     void Squeeze(int steps) { game.Pinch(Centre(), 400, 400 - 10.0f * steps, steps / 60.0); }
 };
 
-TEST(Zoom, NormalViewAndZoomLimitFollowTheScreenHeight) {
+TEST(Zoom, NormalViewAndZoomLimitFollowTheColumnHeight) {
     struct Case {
-        int height;
+        int width, height;
         float original;
         float limit;
     };
-    for (Case c : {Case{1334, 6.67f, 2.668f}, Case{800, 4.0f, 1.6f}, Case{2000, 10.0f, 4.0f}}) {
-        ZoomRig r(c.height * 9 / 16, c.height);
-        EXPECT_NEAR(r.zoom->originalSize, c.original, 1e-5) << c.height;
-        EXPECT_NEAR(r.zoom->limitSize, c.limit, 1e-5) << c.height;
+    // The column is the window's height unless the window is narrower than 750 x 1334.
+    const float phone = 390.0f / 750.0f * 1334.0f / 200.0f;
+    for (Case c :
+         {Case{750, 1334, 6.67f, 2.668f}, Case{450, 800, 4.0f, 1.6f}, Case{1125, 2000, 10.0f, 4.0f},
+          Case{2000, 800, 4.0f, 1.6f}, Case{390, 844, phone, phone * 0.4f}}) {
+        ZoomRig r(c.width, c.height);
+        EXPECT_NEAR(r.zoom->originalSize, c.original, 1e-5) << c.width << "x" << c.height;
+        EXPECT_NEAR(r.zoom->limitSize, c.limit, 1e-5) << c.width << "x" << c.height;
         EXPECT_TRUE(r.game.GetRuntime().GetInput().MultiTouchEnabled());
         EXPECT_FALSE(r.zoom->isMousePressed);
     }

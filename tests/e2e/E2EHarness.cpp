@@ -376,13 +376,15 @@ const nlohmann::json* FindObject(const nlohmann::json& state, const std::string&
 }
 
 std::pair<float, float> WorldToScreen(const nlohmann::json& s, float x, float y) {
-    float w = s["screen"]["width"].get<float>();
-    float h = s["screen"]["height"].get<float>();
+    // The camera sees the world through the game's column.
+    const auto& col = s["column"];
+    float h = col[3].get<float>();
     float size = s["camera"]["size"].get<float>();
     float cx = s["camera"]["pos"][0].get<float>();
     float cy = s["camera"]["pos"][1].get<float>();
     float ppu = h / (2 * size);
-    return {w * 0.5f + (x - cx) * ppu, h * 0.5f + (y - cy) * ppu};
+    return {col[0].get<float>() + col[2].get<float>() * 0.5f + (x - cx) * ppu,
+            col[1].get<float>() + h * 0.5f + (y - cy) * ppu};
 }
 
 }  // namespace qm::e2e

@@ -103,6 +103,7 @@ TEST_P(CompletionAt, StoresProgressAndPaysBonus) {
     EXPECT_EQ(g->Prefs().HasKey("0_EASY_done_all"), c.done);
     EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 10 + c.bonus);
     EXPECT_EQ(TextOf(*g, "canvasSS/txtContent"), c.text);
+    EXPECT_EQ(TextOf(*g, "canvasSS/txtCoinNum"), "+" + std::to_string(c.bonus));  // what it paid
     EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), "10");
 }
 
@@ -193,10 +194,15 @@ TEST(Road, PackListShowsLevelReached) {
     g->Prefs().SetInt("0_HARD", 323);
     g->Prefs().SetInt("0_EXPERT", 12);
     g->Prefs().SetInt("0_MEDIUM_done_all", 2);  // only 1 counts as done
+    // Out of range: shown as the level the game screen opens (the last, the first).
+    g->Prefs().SetInt("0_EASY", 400);
+    g->Prefs().SetInt("0_MAVREN", -5);
     ASSERT_TRUE(g->Boot(Register));
     EXPECT_EQ(TextOf(*g, "btnPack_HARD/txtDone"), "323/324");
     EXPECT_EQ(TextOf(*g, "btnPack_EXPERT/txtDone"), "12/324");
     EXPECT_EQ(TextOf(*g, "btnPack_MEDIUM/txtDone"), "0/324");
+    EXPECT_EQ(TextOf(*g, "btnPack_EASY/txtDone"), "323/324");
+    EXPECT_EQ(TextOf(*g, "btnPack_MAVREN/txtDone"), "0/324");
 }
 
 TEST(Road, BackButtonReturnsToStoredSceneAfterItsWait) {

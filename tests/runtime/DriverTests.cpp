@@ -88,6 +88,8 @@ TEST(Driver, BadLinesStopTheScriptWithTheirLineNumberAndStatus2) {
         {"wait", "wait takes 1 argument"},
         {"wait soon", "not a number: soon"},
         {"tap 10", "tap takes 2 arguments"},
+        {"down 10", "down takes 2 arguments"},
+        {"up 1 x", "not a number: x"},
         {"drag 1 2 3 4 x", "not a number: x"},
         {"press nothingHere", "no active object named nothingHere"},
         {"press canvasAlert/btnClose", "no active object"},  // exists, but hidden
@@ -169,6 +171,48 @@ TEST(Driver, PressesWaitsScenesAndTheStateDump) {
     EXPECT_EQ(keepers, 1);
 }
 
+TEST(Driver, DownAndUpHoldAPressAndTheDumpShowsLooksAndTweens) {
+    const std::string script =
+        "down 195 100\n"  // btnOpen's centre
+        "state\n"
+        "up 195 100\n"
+        "state\n"
+        "wait 0.2\n"
+        "state\n";
+    RunResult r = RunScript(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    const auto* held = Object(r.states[0], "canvasMain/btnOpen");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ((*held)["scale"], nlohmann::json::array({0.94, 0.94}));
+    EXPECT_EQ((*held)["color"], nlohmann::json::array({199, 199, 199, 255}));
+    EXPECT_EQ((*held)["alpha"], 255);  // the image's own colour is untouched
+    EXPECT_TRUE(r.states[0]["tweens"].empty());
+    EXPECT_TRUE(LogTexts(r.states[0]).empty());  // held: not clicked yet
+
+    EXPECT_EQ(LogTexts(r.states[1]), std::vector<std::string>{"open clicked"});
+    std::vector<std::string> easing;
+    for (const auto& t : r.states[1]["tweens"]) {
+        EXPECT_EQ(t["owner"], "canvasMain/btnOpen");
+        EXPECT_GT(t["left"].get<double>(), 0);
+        EXPECT_LE(t["left"].get<double>(), 0.12 + 1e-9);
+        easing.push_back(t["property"]);
+    }
+    EXPECT_EQ(easing, (std::vector<std::string>{"scale", "color"}));
+
+    const auto* after = Object(r.states[2], "canvasMain/btnOpen");
+    EXPECT_EQ((*after)["scale"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ((*after)["color"], nlohmann::json::array({255, 255, 255, 255}));
+    EXPECT_TRUE(r.states[2]["tweens"].empty());
+
+    // Reduce motion: the same press, darker but not smaller.
+    RunResult calm = RunScript(script, "--reduce-motion");
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    const auto* still = Object(calm.states[0], "canvasMain/btnOpen");
+    EXPECT_EQ((*still)["scale"], nlohmann::json::array({1.0, 1.0}));
+    EXPECT_EQ((*still)["color"], nlohmann::json::array({199, 199, 199, 255}));
+}
+
 TEST(Driver, OptionsForPreferencesFileSizeAndFirstScene) {
     fs::path prefs = TempDir() / "prefs.txt";
     fs::remove(prefs);
@@ -202,14 +246,14 @@ const char* kToTheGameScreen =
     "scene GameScene\n"
     "wait 2\n";  // the demo network's first video loads in 1.5 s
 
-// More coins, OK, the whole video, CLOSE: the reward is paid only when an advert network is
+// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert network is
 // installed. Sounds and opened addresses are those since the previous state, in order.
 TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     const std::string script = std::string(kToTheGameScreen) +
                                "state\n"
                                "press topFrame/btnMoreCoin\n"
                                "wait 0.2\n"
-                               "press canvasAlert/btnOk\n"
+                               "key Enter\n"  // the alert's OK
                                "wait 5.5\n"
                                "state\n"
                                "press AdClose\n"
@@ -226,7 +270,10 @@ TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     EXPECT_EQ(r.states[0]["sounds"], nlohmann::json::array());
     EXPECT_EQ(r.states[1]["sounds"], nlohmann::json::array({"click", "click"}));
     EXPECT_NE(Object(r.states[1], "AdsDemo/AdsDemoScreen/AdCard/AdClose"), nullptr);
-    EXPECT_EQ(r.states[1]["prefs"]["TOTAL_COIN"], 170);  // paid as the video ends
+    // Which network plays depends on the seed's draws (and so on the level in the pack); one
+    // pays as the video ends, the other when it closes: by the next state both have paid.
+    const int during = r.states[1]["prefs"]["TOTAL_COIN"];
+    EXPECT_TRUE(during == 20 || during == 170) << during;
     const auto& s2 = r.states[2];
     EXPECT_EQ(s2["prefs"]["TOTAL_COIN"], 170);
     EXPECT_EQ(s2["sounds"], nlohmann::json::array({"click", "click"}));

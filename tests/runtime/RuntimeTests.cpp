@@ -1,6 +1,8 @@
 // Objects, scenes, timed actions, Inst handles, survivors, dispatch, ray casts and the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -398,7 +400,7 @@ TEST(Camera, WorldAndScreenConvertBothWaysAtSeveralSizes) {
     EXPECT_FLOAT_EQ(rt.MainCamera().orthographicSize, 6.67f);  // 100 pixels per unit by default
 }
 
-TEST(Widgets, ReferenceRectsScaleByHeightAndCentreHorizontally) {
+TEST(Widgets, ReferenceRectsScaleWithTheColumnAndCentreInIt) {
     Runtime rt(1080, 1920);  // 16:9, scale 1920/1334
     GameObject& bar = rt.CreateObject("optFrame");
     bar.AddComponent<Widget>(Vec2{0, 90}, Vec2{750, 180}, Vec2{0.5f, 0});
@@ -413,6 +415,113 @@ TEST(Widgets, ReferenceRectsScaleByHeightAndCentreHorizontally) {
     Vec2 c = child.GetComponent<Widget>()->ScreenPosition();
     EXPECT_NEAR(c.x, offset + 10 * s, 1e-3);
     EXPECT_NEAR(c.y, 90 * s, 1e-3);
+}
+
+TEST(Column, ThePortraitShapeFitsTheSafeAreaAndCarriesWidgetsWorldAndPresses) {
+    struct Case {
+        int w, h;
+        Margins insets;
+        Rect column;
+    };
+    const float phone = 390.0f / 750.0f;  // a phone narrower than the shape: fitted to its width
+    const float wide = 750.0f / 1334.0f;
+    const float tall = 800.0f / 1334.0f;  // wider than the shape: fitted to the height
+    const Case cases[] = {
+        {750, 1334, {}, {0, 0, 750, 1334}},
+        {390, 844, {}, {0, (844 - 1334 * phone) / 2, 390, 1334 * phone}},
+        // A notch and a home bar: the column moves into what is left, still fitted to the width.
+        {390, 844, {47, 0, 34, 0}, {0, 34 + (763 - 1334 * phone) / 2, 390, 1334 * phone}},
+        {1334, 750, {}, {(1334 - 750 * wide) / 2, 0, 750 * wide, 750}},
+        {2000, 800, {0, 30, 0, 10}, {10 + (1960 - 750 * tall) / 2, 0, 750 * tall, 800}},
+        // Insets that make no sense are taken as none.
+        {1334, 750, {-5, NAN, -1, -2}, {(1334 - 750 * wide) / 2, 0, 750 * wide, 750}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Runtime rt(750, 1334);
+        rt.SetOutsideColor({1, 2, 3, 255});
+        rt.PushEvent(InputEvent::ResizeTo(c.w, c.h, c.insets));
+        rt.RunOneFrame(kDt);
+        const Rect& col = rt.Column();
+        EXPECT_NEAR(col.x, c.column.x, 0.01);
+        EXPECT_NEAR(col.y, c.column.y, 0.01);
+        EXPECT_NEAR(col.w, c.column.w, 0.01);
+        EXPECT_NEAR(col.h, c.column.h, 0.01);
+        EXPECT_FLOAT_EQ(rt.UiScale(), col.h / 1334.0f);
+
+        std::vector<std::string> j;
+        rt.MainCamera().Reset();
+        EXPECT_FLOAT_EQ(rt.MainCamera().PixelsPerUnit(), 100.0f);  // the normal view
+        // A modal shade fills the column; a widget at the top right corner sits in its corner.
+        GameObject& shade = rt.CreateObject("shade");
+        shade.AddComponent<Widget>().fillScreen = true;
+        EXPECT_EQ(shade.GetComponent<Widget>()->ScreenRect(), col);
+        GameObject& corner = rt.CreateObject("corner");
+        corner.AddComponent<Widget>(Vec2{-50, -50}, Vec2{100, 100}, Vec2{1, 1});
+        Rect r = corner.GetComponent<Widget>()->ScreenRect();
+        EXPECT_NEAR(r.x + r.w, col.x + col.w, 0.01);
+        EXPECT_NEAR(r.y + r.h, col.y + col.h, 0.01);
+        // The world's origin is the column's centre; a sprite reaching past the column is covered
+        // there and takes no press there.
+        EXPECT_EQ(rt.MainCamera().WorldToScreen({0, 0, 0}), col.Center());
+        GameObject& wideTile = rt.CreateObject("wideTile");
+        auto& s = wideTile.AddComponent<Sprite>(MakeBoxImage("w", 100000, 100, {9, 9, 9, 255}));
+        s.pressArea = true;
+        wideTile.AddComponent<Probe>(&j, false);
+        rt.RunOneFrame(kDt);
+        const auto& items = rt.LastDrawList().items;
+        EXPECT_EQ(rt.LastDrawList().clearColor, (Color32{1, 2, 3, 255}));
+        ASSERT_FALSE(items.empty());
+        EXPECT_TRUE(std::holds_alternative<DrawImage>(items[0]));  // the world first
+        std::size_t bands = 0;
+        for (const auto& it : items) {
+            if (const auto* b = std::get_if<DrawRect>(&it);
+                b && b->color == Color32{1, 2, 3, 255}) {
+                ++bands;
+                EXPECT_FALSE(b->rect.Overlaps(Rect{col.x + 1, col.y + 1, col.w - 2, col.h - 2}));
+            }
+        }
+        EXPECT_EQ(bands, (col.x > 0.5f ? 2u : 0u) + (col.y > 0.5f ? 2u : 0u));
+        for (Vec2 p : {col.Center(), Vec2{col.x - 2, col.Center().y}}) {
+            rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+            rt.RunOneFrame(kDt);
+            rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+            rt.RunOneFrame(kDt);
+        }
+        EXPECT_EQ(std::count(j.begin(), j.end(), "press wideTile"), 1) << "in the column only";
+    }
+}
+
+TEST(Widgets, AButtonTakesPressesAFingertipWideAroundASmallFace) {
+    Runtime rt(390, 844);  // the column is 390 x 694: 0.52 screen pixels a reference pixel
+    int clicks = 0;
+    GameObject& b = rt.CreateObject("btnBack");
+    b.AddComponent<Widget>(Vec2{0, 0}, Vec2{40, 120});
+    b.AddComponent<Image>();
+    b.AddComponent<Button>().AddListener([&] { ++clicks; });
+    GameObject& plain = rt.CreateObject("plain");
+    plain.AddComponent<Widget>(Vec2{0, 200}, Vec2{40, 40});
+    plain.AddComponent<Image>();
+    const float s = rt.UiScale();
+    const Vec2 c = b.GetComponent<Widget>()->ScreenPosition();
+    Rect press = b.GetComponent<Widget>()->ScreenPressRect();
+    EXPECT_NEAR(press.w, kMinPressSize * s, 1e-3);  // grown across...
+    EXPECT_NEAR(press.h, 120 * s, 1e-3);            // ...but not where it is already large
+    EXPECT_EQ(press.Center(), c);
+    EXPECT_EQ(plain.GetComponent<Widget>()->ScreenPressRect(),
+              plain.GetComponent<Widget>()->ScreenRect());
+    auto tap = [&](Vec2 p) {
+        rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+        rt.RunOneFrame(kDt);
+        rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+        rt.RunOneFrame(kDt);
+    };
+    tap({c.x + 42 * s, c.y});  // beside the face, within the fingertip
+    EXPECT_EQ(clicks, 1);
+    tap({c.x + 46 * s, c.y});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(rt.PressTargetAt({c.x - 43 * s, c.y}), &b);
+    EXPECT_EQ(rt.WidgetAt({c.x + 21 * s, c.y + 200 * s}), nullptr);  // a plain widget: its face
 }
 
 TEST(DrawList, WorldBySortOrderThenWidgetsInTreeOrderWithWrappedText) {

@@ -1,9 +1,11 @@
-// The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch and key clicks.
+// The browser input mapping: coordinates, finger ids, the Ctrl + wheel pinch, and keys reaching
+// the game's shortcuts.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/web/WebInput.h"
+#include "screens/KeyShortcuts.h"
 
 namespace qm {
 namespace {
@@ -18,11 +20,29 @@ struct Rig {
         rt.GetInput().SetMultiTouchEnabled(true);
         rt.RunOneFrame(1.0 / 60);
     }
-    void Frame() {
-        in.BeforeFrame();
-        rt.RunOneFrame(1.0 / 60);
-    }
+    void Frame() { rt.RunOneFrame(1.0 / 60); }
 };
+
+TEST(WebInput, SafeAreaInsetsInCssPixelsMoveTheColumnClearOfThem) {
+    Rig r;
+    const Rect before = r.rt.Column();
+    // A notch of 47 CSS pixels and a home bar of 34, at 3 device pixels each.
+    r.in.SetViewport(390, 844, 3, {47, 0, 34, 0});
+    r.Frame();
+    const Rect col = r.rt.Column();
+    EXPECT_EQ(r.rt.MainCamera().SafeArea(), (Margins{141, 0, 102, 0}));
+    EXPECT_GE(col.y, 102.0f);
+    EXPECT_LE(col.y + col.h, 2532.0f - 141.0f);
+    EXPECT_FLOAT_EQ(col.w, 1170.0f);  // still as wide as the phone
+    EXPECT_NE(col.y, before.y);
+    // The same insets again change nothing; none at all bring the column back.
+    r.Frame();
+    r.in.SetViewport(390, 844, 3, {47, 0, 34, 0});
+    EXPECT_FALSE(r.rt.NeedsFrame());
+    r.in.SetViewport(390, 844, 3);
+    r.Frame();
+    EXPECT_EQ(r.rt.Column(), before);
+}
 
 TEST(WebInput, CssPointsBecomeDevicePixelsFromTheBottomLeft) {
     Rig r;
@@ -108,6 +128,7 @@ struct KeyRig : Rig {
         return o;
     }
     KeyRig() {
+        InstallKeyShortcuts(rt);
         GameObject& bar = rt.CreateObject("optFrame");
         bar.AddComponent<Widget>(Vec2{0, 100}, Vec2{750, 100}, Vec2{0.5f, 0});
         MakeButton("letter_a", &bar, {-100, 0}, &clickedA);
@@ -123,7 +144,7 @@ struct KeyRig : Rig {
     }
 };
 
-TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBack) {
+TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBackBrowserKeysStay) {
     KeyRig r;
     r.Press("a");
     EXPECT_EQ(r.clickedA, 1);
@@ -163,7 +184,6 @@ TEST(WebInput, ALetterTypedWithATapPicksFromTheBarTheTapOpened) {
         r.Frame();
     }
     EXPECT_EQ(r.clickedB, 1);
-    EXPECT_FALSE(r.in.HasPending());
 }
 
 TEST(WebInput, KeysReachTheGameAsKeyPresses) {

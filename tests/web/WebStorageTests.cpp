@@ -1,10 +1,16 @@
-// Browser-side preferences (commit and its answer, failure, damage) and pack bundles (lookup,
-// a folder asked for and awaited).
+// Browser-side preferences (commit and its answer, failure, damage), pack bundles (lookup, a
+// folder asked for and awaited) and the packaged settings read from the site the build assembles.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/web/WebPreferences.h"
 #include "platform/web/WebResources.h"
+#include "tests/support/TestFiles.h"
 
 namespace qm {
 namespace {
@@ -199,6 +205,68 @@ TEST(WebResources, AFolderNotArrivedYetIsAskedForOnceAndAwaited) {
 
     WebResources offline;  // no page to ask: nothing is ever on its way
     EXPECT_FALSE(offline.Arriving("Data/CG/EASY/lst_0"));
+}
+
+// The site as the page serves it: the root bundle before start-up, each folder the game asks
+// for answered afterwards from data/<folder>bundle.json (or not found).
+struct SitePage {
+    std::filesystem::path site;
+    std::vector<std::string> asked;
+    std::unique_ptr<WebResources> resources;
+    explicit SitePage(std::filesystem::path s) : site(std::move(s)) {
+        resources = std::make_unique<WebResources>(
+            [this](const std::string& folder) { asked.push_back(folder); });
+        resources->AddRootBundle(Bundle(""));
+    }
+    std::optional<std::string> Bundle(const std::string& folder) const {
+        return test::ReadFile((site / "data" / (folder + "bundle.json")).string());
+    }
+    void AnswerAll() {
+        for (const std::string& folder : asked) {
+            if (auto text = Bundle(folder)) {
+                resources->AddBundle(*text);
+            } else {
+                resources->BundleFailed(folder);
+            }
+        }
+    }
+};
+
+TEST(WebResources, TheAssembledSiteCarriesThePackagedSettings) {
+    test::ScratchDir dir;
+    std::filesystem::path data = dir.Path() / "data", site = dir.Path() / "site";
+    std::filesystem::create_directories(data / "Data/CG/EASY");
+    std::filesystem::create_directories(site);
+    std::filesystem::copy_file(QM_SETTINGS_SOURCE, data / "settings.json");
+    test::WriteFile((data / "Data/CG/EASY/lst_0.txt").string(), "Life\nAnon\nHi\n\n0");
+    for (const char* built : {"quillmark.js", "quillmark.wasm"}) {
+        test::WriteFile((site / built).string(), "");
+    }
+    std::string cmd = "python3 " + std::string(QM_MAKE_SITE) + " --site " + site.string() +
+                      " --static " + QM_WEB_STATIC + " --data " + data.string() + " > " +
+                      (dir.Path() / "make_site.log").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    MemoryLogSink logs;
+    ScopedLogSink scope(&logs);
+    SitePage page(site);
+    std::optional<std::string> settings = ReadSettings(page.resources.get());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(*settings, test::ReadFile(QM_SETTINGS_SOURCE));
+    EXPECT_TRUE(page.resources->Arriving("Data/CG/EASY/lst_0"));
+    page.AnswerAll();
+    EXPECT_EQ(page.resources->Load("Data/CG/EASY/lst_0")->substr(0, 4), "Life");
+    EXPECT_EQ(page.asked, (std::vector<std::string>{"Data/CG/EASY/"}));
+    EXPECT_FALSE(logs.Contains("Settings: no settings.json among the packaged files, using the "
+                               "built-in values"));
+
+    // A site without the file: the built-in values, and one line that says so.
+    std::filesystem::remove(site / "data/bundle.json");
+    SitePage bare(site);
+    EXPECT_FALSE(ReadSettings(bare.resources.get()));
+    EXPECT_TRUE(bare.asked.empty());  // missing, not on its way
+    EXPECT_TRUE(logs.Contains(
+        "Settings: no settings.json among the packaged files, using the built-in values"));
 }
 
 }  // namespace

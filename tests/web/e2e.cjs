@@ -20,9 +20,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Screen pixels (bottom-left, y up) of an object, from the state dump.
 function screenOf(state, obj) {
   if (obj.widget) return { x: obj.pos[0], y: obj.pos[1] };
-  const cam = state.camera, H = state.screen.height, W = state.screen.width;
-  const ppu = H / (2 * cam.size);
-  return { x: (obj.pos[0] - cam.pos[0]) * ppu + W / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + H / 2 };
+  // The camera sees the world through the game's column.
+  const cam = state.camera, [cx, cy, cw, ch] = state.column;
+  const ppu = ch / (2 * cam.size);
+  return { x: (obj.pos[0] - cam.pos[0]) * ppu + cx + cw / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + cy + ch / 2 };
 }
 
 async function main() {
@@ -120,6 +121,9 @@ async function main() {
   check(sound.soundsPlayed > 0 && sound.audioRan,
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
   check(gameSounds.includes('click'), 'the state hook lists the click it played');
+  check(!gameLog.some((l) => /^Settings: /.test(l.text)),
+    'the page reads the packaged settings (' + gameLog.filter((l) => /^Settings: /.test(l.text))
+      .map((l) => l.text).join(' | ') + ')');
   s = await openGate();
   await shot('game-screen');
 
@@ -246,6 +250,7 @@ async function main() {
   s = await waitFor((x) => x.scene !== '' && x.prefs.TOTAL_COIN === prefsBefore.TOTAL_COIN,
     'the page loads offline with its progress');
   await waitFor((x) => x.scene === 'LevelPackScene', 'the pack list appears offline');
+  check(!gameLog.some((l) => /^Settings: no /.test(l.text)), 'the offline page reads its settings too');
   await context.setOffline(false);
 
   // Storage the browser refuses (as some private modes do): saves fail with one warning and
@@ -287,34 +292,34 @@ async function main() {
   const slow = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
-  let release;
-  const held = new Promise((r) => { release = r; });
-  await slow.route('**/bundle.json', async (route) => { await held; await route.continue(); });
-  const p4 = await slow.newPage();
-  await p4.goto(url);
-  const log4 = [];
-  const state4 = async () => {
-    const x = await p4.evaluate(() => (window.qmState ? window.qmState() : null));
-    if (x) log4.push(...x.log);
+  let slowRelease;
+  const slowHeld = new Promise((r) => { slowRelease = r; });
+  await slow.route('**/data/Data/**/bundle.json', async (route) => { await slowHeld; await route.continue(); });
+  const slowPage = await slow.newPage();
+  await slowPage.goto(url);
+  const slowLog = [];
+  const slowState = async () => {
+    const x = await slowPage.evaluate(() => (window.qmState ? window.qmState() : null));
+    if (x) slowLog.push(...x.log);
     return x;
   };
-  let w = null;
-  for (let i = 0; i < 200 && !(w && w.scene === 'LevelPackScene'); i++) { await sleep(50); w = await state4(); }
-  const slowPack = w && find(w, (o) => /^btnPack_/.test(o.name));
+  let sw = null;
+  for (let i = 0; i < 200 && !(sw && sw.scene === 'LevelPackScene'); i++) { await sleep(50); sw = await slowState(); }
+  const slowPack = sw && find(sw, (o) => /^btnPack_/.test(o.name));
   if (check(!!slowPack, 'the pack list appears while the packs are still on their way')) {
-    const p = css(w, screenOf(w, slowPack));
-    await p4.touchscreen.tap(p.x, p.y);
-    for (let i = 0; i < 200 && w.scene !== 'GameScene'; i++) { await sleep(50); w = await state4(); }
+    const p = css(sw, screenOf(sw, slowPack));
+    await slowPage.touchscreen.tap(p.x, p.y);
+    for (let i = 0; i < 200 && sw.scene !== 'GameScene'; i++) { await sleep(50); sw = await slowState(); }
     await sleep(500);
-    w = await state4();
-    check(w.scene === 'GameScene' && w.board && w.board.cells.length === 0 &&
-      log4.some((l) => /^Waiting for the pack /.test(l.text)), 'the board waits empty for its pack');
-    release();
-    for (let i = 0; i < 200 && !(w.board && w.board.cells.length > 0); i++) { await sleep(50); w = await state4(); }
-    check(w.board && w.board.cells.length > 0 && !log4.some((l) => /cannot be played/.test(l.text)),
+    sw = await slowState();
+    check(sw.scene === 'GameScene' && sw.board && sw.board.cells.length === 0 &&
+      slowLog.some((l) => /^Waiting for the pack /.test(l.text)), 'the board waits empty for its pack');
+    slowRelease();
+    for (let i = 0; i < 200 && !(sw.board && sw.board.cells.length > 0); i++) { await sleep(50); sw = await slowState(); }
+    check(sw.board && sw.board.cells.length > 0 && !slowLog.some((l) => /cannot be played/.test(l.text)),
       'the board is built when its pack arrives');
   }
-  release();
+  slowRelease();
   await slow.close();
 
   // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
@@ -358,6 +363,47 @@ async function main() {
     }
   }
   await desk.close();
+
+  // A phone with a notch and a home bar, the page added to the home screen: the top bar and
+  // the bottom buttons keep clear of the safe-area insets the page reads.
+  const notched = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const p4 = await notched.newPage();
+  await (await notched.newCDPSession(p4)).send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 47, right: 0, bottom: 34, left: 0 } });
+  await p4.goto(url);
+  const until4 = async (pred) => {
+    let x = null;
+    for (let i = 0; i < 300 && !(x && pred(x)); i++) {
+      await sleep(50);
+      x = await p4.evaluate(() => (window.qmState ? window.qmState() : null));
+    }
+    return x && pred(x) ? x : null;
+  };
+  const clear = (x, what) => {
+    const top = find(x, (o) => o.name === 'topFrame'), H = x.screen.height;
+    let ok = top && top.rect[1] + top.rect[3] <= H - 47 * ratio + 0.5;
+    const bot = find(x, (o) => o.name === 'botFrame');
+    if (bot) ok = ok && bot.rect[1] >= 34 * ratio - 0.5;
+    // The column is fitted to what the insets leave: 390 wide, centred in 844 - 47 - 34.
+    const fitY = 34 + (844 - 47 - 34 - 1334 * 390 / 750) / 2;
+    ok = ok && Math.abs(x.column[1] / ratio - fitY) < 0.5;
+    check(ok, what + ' keeps clear of the notch and the home bar (column ' +
+      x.column.map((v) => Math.round(v / ratio)).join(',') + ' CSS px)');
+  };
+  let n = await until4((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
+  if (check(!!n, 'the pack list appears on a notched phone')) {
+    clear(n, 'the pack list');
+    const p = css(n, screenOf(n, find(n, (o) => o.name === 'btnPack_EASY')));
+    await p4.touchscreen.tap(p.x, p.y);
+    n = await until4((x) => x.scene === 'GameScene' && x.objects.some((o) => o.name === 'botFrame'));
+    if (check(!!n, 'a tap on a pack opens the game screen on a notched phone')) {
+      clear(n, 'the game screen');
+      await p4.screenshot({ path: path.join(out, 'notched-game.png') });
+    }
+  }
+  await notched.close();
 
   const metrics = await cdp.send('Performance.getMetrics');
   const m = Object.fromEntries(metrics.metrics.map((x) => [x.name, x.value]));

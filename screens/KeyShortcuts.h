@@ -1,0 +1,45 @@
+// The game's keyboard: letters pick the offered letter, Escape goes back, Enter answers a panel.
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Input.h"
+
+namespace qm {
+
+class Runtime;
+
+// Reads the runtime's key presses, whichever front end typed them. A shortcut taps its button's
+// centre through the runtime's own press dispatch, so every gate a real tap meets (a panel over
+// the button, the game screen's touch gate) applies to it too; a key whose button a tap would
+// not reach does nothing.
+//   a letter  the option "letter_<x>" under "optFrame" (either case), when it is offered
+//   Escape    "btnBack"
+//   Enter     the default button of the panel shown (see kDefaultButtons in the .cpp)
+// Keys held with Ctrl, Alt or Meta are the system's. Keys are taken one at a time, each after
+// the tap of the one before has landed, so "ab" typed at once picks a and then looks for b on the
+// board a left; while a finger or the mouse is held down the keys wait (up to half a second).
+class KeyShortcuts : public Component {
+  public:
+    void Update() override;
+
+    // The button a key stands for now, or null.
+    GameObject* TargetFor(const KeyPress& key) const;
+
+  private:
+    struct Waiting {
+        KeyPress key;
+        int framesLeft;
+    };
+    // Presses and releases at the widget's centre, when a tap there would reach it.
+    bool TapButton(GameObject& button);
+
+    std::vector<Waiting> waiting_;
+    int tapFrames_ = 0;  // frames until the last tap has been pressed and released
+};
+
+// Puts the shortcuts on an object of their own that survives every scene, like the keyboard.
+void InstallKeyShortcuts(Runtime& runtime);
+
+}  // namespace qm

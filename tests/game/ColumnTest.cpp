@@ -1,0 +1,197 @@
+// The game in its portrait column at several window shapes, fingertip press areas, and the
+// cipher chip taking the taps of its blank.
+#include "GameTestKit.h"
+#include "platform/runtime/Sprite.h"
+#include "screens/GameFace.h"
+
+namespace qm::test {
+namespace {
+
+constexpr float kEps = 0.01f;
+
+HeadlessOptions Shape(int w, int h) {
+    HeadlessOptions o = GameOptions();
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+bool Inside(const Rect& r, const Rect& col) {
+    return r.x >= col.x - kEps && r.y >= col.y - kEps && r.x + r.w <= col.x + col.w + kEps &&
+           r.y + r.h <= col.y + col.h + kEps;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w - kEps && b.x < a.x + a.w - kEps && a.y < b.y + b.h - kEps &&
+           b.y < a.y + a.h - kEps;
+}
+
+// The screen rectangle a world sprite is drawn in.
+Rect DrawnRect(const Runtime& rt, const Sprite& s) {
+    const Camera& cam = rt.MainCamera();
+    Rect w = s.WorldRect();
+    Vec2 a = cam.WorldToScreen({w.x, w.y, 0});
+    Vec2 b = cam.WorldToScreen({w.x + w.w, w.y + w.h, 0});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The buttons of the game screen a player can reach: the bars and the five panels (the frame's
+// spare fields, kept hidden for other games, are left out).
+std::vector<Button*> GameButtons(const Runtime& rt) {
+    std::vector<Button*> out;
+    rt.ForEachObject([&](GameObject& o) {
+        if (auto* b = o.GetComponent<Button>();
+            b && o.Path().find("/spare/") == std::string::npos) {
+            out.push_back(b);
+        }
+    });
+    return out;
+}
+
+const char* const kPanels[] = {
+    "", "canvasAlert", "canvasSS", "canvasCG", "canvasCG_GuideHandGuesture", "canvasControl"};
+
+TEST(Column, TheGameScreenKeepsToItsColumnAtEveryWindowShape) {
+    struct Case {
+        int w, h;
+        float cssRatio;            // 0: a desktop window
+        int bootW = 0, bootH = 0;  // a window resized to w x h while the level is open
+    };
+    // A phone 390 CSS pixels wide at 1x and 3x, a landscape window, a very wide one, and a
+    // portrait window widened while playing.
+    for (Case c : {Case{390, 844, 1}, Case{1170, 2532, 3}, Case{1334, 750, 0}, Case{2000, 800, 0},
+                   Case{2000, 800, 0, 390, 844}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.bootW ? " resized" : ""));
+        auto g = BootGame(1, 2, 0, true,  // a quotation of several rows
+                          c.bootW ? Shape(c.bootW, c.bootH) : Shape(c.w, c.h));
+        Runtime& rt = g->GetRuntime();
+        const float normalView = rt.Column().h / 200.0f;  // as the scene opened
+        if (c.bootW) {
+            rt.PushEvent(InputEvent::ResizeTo(c.w, c.h));
+            g->Frame();
+        }
+        ASSERT_GE(GameSceneCG::Inst->MAX_ROW, 3);
+        const Rect col = rt.Column();
+        EXPECT_NEAR(col.w / col.h, 750.0f / 1334.0f, 1e-4);
+        EXPECT_TRUE(std::abs(col.w - c.w) < kEps || std::abs(col.h - c.h) < kEps);
+        EXPECT_FLOAT_EQ(rt.MainCamera().orthographicSize, normalView);  // the whole column
+
+        // Every tile and chip between the bars, inside the column.
+        const Rect top = Obj(*g, "topFrame").GetComponent<Widget>()->ScreenRect();
+        const Rect bar = Obj(*g, "optFrame").GetComponent<Widget>()->ScreenRect();
+        int tiles = 0;
+        rt.ForEachObject([&](GameObject& o) {
+            const auto* s = o.GetComponent<Sprite>();
+            if (!s || !o.ActiveInHierarchy() || o.Name() == "backdrop") {
+                return;
+            }
+            ++tiles;
+            Rect r = DrawnRect(rt, *s);
+            EXPECT_TRUE(Inside(r, col)) << o.Name();
+            EXPECT_LE(r.y + r.h, top.y + kEps) << o.Name();
+            EXPECT_GE(r.y, bar.y + bar.h - kEps) << o.Name();
+        });
+        EXPECT_GT(tiles, 80);
+
+        // Square option keys, a fingertip wide on the phone.
+        GameObject& opt = Obj(*g, "optFrame");
+        ASSERT_EQ(opt.ChildCount(), 16u);
+        for (std::size_t k = 0; k < opt.ChildCount(); ++k) {
+            Rect r = opt.Child(k)->GetComponent<Widget>()->ScreenRect();
+            EXPECT_NEAR(r.w, r.h, kEps);
+            if (c.cssRatio > 0) {
+                EXPECT_GE(r.w / c.cssRatio, 44.0f);
+            }
+        }
+
+        // The screen alone and with each panel open: what shows stays in the column, and no
+        // two buttons reach for the same press.
+        for (const char* panel : kPanels) {
+            SCOPED_TRACE(panel);
+            GameObject* p = *panel ? &Obj(*g, panel) : nullptr;
+            if (p) {
+                p->SetActive(true);
+            }
+            std::vector<const GameObject*> buttons;
+            rt.ForEachObject([&](GameObject& o) {
+                const auto* w = o.GetComponent<Widget>();
+                if (!w || !o.ActiveInHierarchy()) {
+                    return;
+                }
+                EXPECT_TRUE(Inside(w->ScreenRect(), col)) << o.Path();
+                bool inPanel = !p || o.Path().rfind(p->Path() + "/", 0) == 0;
+                if (o.GetComponent<Button>() && inPanel) {
+                    buttons.push_back(&o);
+                }
+            });
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                    EXPECT_FALSE(Overlap(buttons[i]->GetComponent<Widget>()->ScreenPressRect(),
+                                         buttons[j]->GetComponent<Widget>()->ScreenPressRect()))
+                        << buttons[i]->Path() << " and " << buttons[j]->Path();
+                }
+            }
+            if (p) {
+                p->SetActive(false);
+            }
+        }
+    }
+}
+
+TEST(Column, EveryButtonTakesAFingertipOnAPhone) {
+    // 390 x 844 CSS pixels at 1x: screen pixels are CSS pixels.
+    auto fingertip = [](const std::vector<Button*>& buttons) {
+        for (Button* b : buttons) {
+            Rect r = b->GetGameObject().GetComponent<Widget>()->ScreenPressRect();
+            EXPECT_GE(r.w, 44.0f) << b->GetGameObject().Path();
+            EXPECT_GE(r.h, 44.0f) << b->GetGameObject().Path();
+        }
+    };
+    {
+        HeadlessOptions o = Shape(390, 844);
+        o.scene = "LevelPackScene";
+        auto packs = Boot(o);
+        auto buttons = GameButtons(packs->GetRuntime());
+        EXPECT_EQ(buttons.size(), 5u);
+        fingertip(buttons);
+    }
+    auto g = BootGame(1, 0, 0, true, Shape(390, 844));
+    auto buttons = GameButtons(g->GetRuntime());
+    EXPECT_GT(buttons.size(), 30u);  // the bars, the 16 keys and the panels' buttons
+    fingertip(buttons);
+    // The back button and the coin "+" are drawn smaller; a tap near their edge still counts.
+    for (const char* name : {"btnBack", "btnMoreCoin"}) {
+        SCOPED_TRACE(name);
+        const Widget& w = *Obj(*g, name).GetComponent<Widget>();
+        EXPECT_LT(w.ScreenRect().w, 44.0f);
+        EXPECT_EQ(g->GetRuntime().PressTargetAt(w.ScreenPressRect().Center() + Vec2{0, -21}),
+                  &w.GetGameObject());
+    }
+}
+
+TEST(Column, ATapOnACipherChipSelectsItsBlank) {
+    for (Vec2 shape : {Vec2{390, 844}, Vec2{1334, 750}}) {
+        SCOPED_TRACE(shape.x);
+        auto g =
+            BootGame(1, 0, 0, true, Shape(static_cast<int>(shape.x), static_cast<int>(shape.y)));
+        Runtime& rt = g->GetRuntime();
+        GameSceneCG& cg = *GameSceneCG::Inst;
+        auto blanks = cg.GetLstOfUnFilled();
+        ASSERT_GE(blanks.size(), 2u);
+        for (auto cell : {blanks.front(), blanks.back()}) {
+            const Vec2 chip = cg.gCipherLetterPosArr[static_cast<std::size_t>(cell.i)]
+                                                    [static_cast<std::size_t>(cell.j)];
+            const Vec2 at = rt.MainCamera().WorldToScreen({chip.x, chip.y, 0});
+            const GameObject* reached = rt.PressTargetAt(at);
+            ASSERT_NE(reached, nullptr);
+            EXPECT_EQ(reached->Name(),
+                      "letter_" + std::to_string(cell.i) + "_" + std::to_string(cell.j));
+            g->Tap(at);
+            EXPECT_EQ(cg.lastIndex.i, cell.i);
+            EXPECT_EQ(cg.lastIndex.j, cell.j);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
