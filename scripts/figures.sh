@@ -32,25 +32,35 @@ if [[ "$skip" != *" level "* ]]; then
   say "level start: benchmark and instruction counts"
   "$rel/bench/puzzle/puzzle_bench" --benchmark_filter='WholeSequence' --benchmark_format=json \
     >"$out/level_bench.json" 2>/dev/null
+  # Instructions per start: (N starts - 0 starts) / N, for the game and for the frozen reference.
   starts=1000
-  for n in 0 "$starts"; do
-    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$n" \
-      "$rel/bench/puzzle/puzzle_level_start" "$n" >/dev/null 2>"$out/callgrind.$n.log"
+  for which in model reference; do
+    for n in 0 "$starts"; do
+      valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$which.$n" \
+        "$rel/bench/puzzle/puzzle_level_start" "$n" $([ "$which" = reference ] && echo reference) \
+        >/dev/null 2>"$out/callgrind.$which.$n.log" || true
+    done
   done
   python3 - "$out" "$starts" <<'PY'
-import json, re, sys
+import json, os, sys
 out, starts = sys.argv[1], int(sys.argv[2])
-def total(n):
-    for line in open(f"{out}/callgrind.{n}"):
+def total(which, n):
+    path = f"{out}/callgrind.{which}.{n}"
+    if not os.path.exists(path):
+        return None
+    for line in open(path):
         if line.startswith("totals:") or line.startswith("summary:"):
             return int(line.split()[1])
-per = (total(starts) - total(0)) / starts
+def per(which):
+    a, b = total(which, 0), total(which, starts)
+    return (b - a) / starts if a is not None and b is not None else None
 bench = json.load(open(f"{out}/level_bench.json"))
 med = {b["run_name"]: b["real_time"] / (1000.0 if b["time_unit"] == "ns" else 1.0)
        for b in bench["benchmarks"] if b.get("aggregate_name") == "median"}
 game = next((v for k, v in med.items() if "Reference" not in k), None)
 ref = next((v for k, v in med.items() if "Reference" in k), None)
-json.dump({"medianUs": game, "referenceUs": ref, "instructions": per}, open(f"{out}/level.json", "w"))
+json.dump({"medianUs": game, "referenceUs": ref, "instructions": per("model"),
+           "referenceInstructions": per("reference")}, open(f"{out}/level.json", "w"))
 PY
 fi
 

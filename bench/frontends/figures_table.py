@@ -29,7 +29,8 @@ level = load("level.json")
 if level:
     us, ref, ins = level["medianUs"], level["referenceUs"], level["instructions"]
     row("level start, median us (puzzle_bench)", us, ref, "%.2f", "< 10 us", us is not None and us < 10)
-    row("level start, instructions per start (callgrind)", ins, None, "%.0f", "< 80,000", ins < 80000)
+    row("level start, instructions per start (callgrind)", ins, level.get("referenceInstructions"),
+        "%.0f", "< 80,000", ins is not None and ins < 80000)
 
 desk = load("desktop.json")
 if desk:
@@ -80,7 +81,9 @@ if desk:
 if web and web.get("idle"):
     notes.append("idle samples (game/empty %, frames, audio before/after): " + "; ".join(
         "%.2f/%.2f, %d, %s" % (x["gamePct"], x["emptyPct"], x["frames"], x["audio"]) for x in web["idle"]["runs"]))
-if level and level.get("referenceUs") is None:
-    notes.append("level start baseline: no reference benchmark in puzzle_bench")
+if level:
+    notes.append("level start baseline: " + ("the frozen reference of the earlier start (puzzle_bench, "
+                                            "puzzle_level_start N reference)" if level.get("referenceUs")
+                                            else "none (puzzle_bench has no reference)"))
 for n in notes:
     print("note: " + n)
