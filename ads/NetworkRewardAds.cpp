@@ -2,7 +2,7 @@
 #include "ads/NetworkRewardAds.h"
 
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 #include "ads/AdSettings.h"
 #include "platform/Log.h"
@@ -18,9 +18,11 @@ std::string AmountText(double amount) {
     if (std::isfinite(amount) && amount == std::floor(amount) && std::fabs(amount) < 1e15) {
         return std::to_string(static_cast<long long>(amount));
     }
-    std::ostringstream out;
-    out << amount;
-    return out.str();
+    // What a stream prints for a double (six significant digits), without pulling the streams
+    // and their locales into the web program.
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", amount);
+    return text;
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ void GameSceneCG::BindServices() {
         }
         return res->Load(path);
     };
+    levelArriving = [res](const std::string& path) { return res && res->Arriving(path); };
     debugLog = [](const std::string& line) { Log::Info(line); };
 }
 
@@ -182,12 +183,36 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    const float bottom = optY + GetRuntime().UiScale() * 90.0f;
+    optBottom = optY + GetRuntime().UiScale() * 90.0f;
 
+    Ref<GameSceneCG> self(this);
+    for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
+        if (Button* b = btnOptLst[k].Get()) {
+            b->AddListener([self, k] {
+                if (self) {
+                    self->OnOptionClick(static_cast<int>(k));
+                }
+            });
+            // An option answers only while a blank is selected and touch is allowed.
+            b->acceptsPress = [self] {
+                const GameScreen* screen = GameScreen::Live();
+                return self && self->IsSelected() && screen && screen->GetTouchAllowedState();
+            };
+        }
+    }
+    BuildLevel();
+}
+
+void GameSceneCG::BuildLevel() {
     const int level = GetCurrLevel();
-    cipherAlphabet = MakeCipherAlphabet(alphabet);
     const std::string path =
         Common::GetString(Common::KEY_CURR_DATA_DIR).value_or("") + std::to_string(level);
+    if (levelArriving && levelArriving(path)) {
+        // Its pack is still on its way (the browser): the board stays empty until it comes.
+        After(kArrivalPoll, [this] { BuildLevel(); }, "AwaitLevel");
+        return;
+    }
+    cipherAlphabet = MakeCipherAlphabet(alphabet);
     letterInfoLst.clear();
     std::optional<LevelInfo> info = GetLevelInfo(path);
     if (info) {
@@ -196,7 +221,7 @@ void GameSceneCG::BuildBoard() {
         Log::Info(qouteContentStr);
         const Rect& column = GetRuntime().Column();
         TopY = column.y + Common::GetTopYExtraInGame(54, column.h);
-        BotY = bottom;
+        BotY = optBottom;
         FitRows(*info);
         if (std::string fault = Unplayable(info->content); !fault.empty()) {
             // Nothing a player could do on it: refused like an unreadable file.
@@ -238,22 +263,6 @@ void GameSceneCG::BuildBoard() {
             cell.inst = tile.Id();
         }
     });
-
-    Ref<GameSceneCG> self(this);
-    for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
-        if (Button* b = btnOptLst[k].Get()) {
-            b->AddListener([self, k] {
-                if (self) {
-                    self->OnOptionClick(static_cast<int>(k));
-                }
-            });
-            // An option answers only while a blank is selected and touch is allowed.
-            b->acceptsPress = [self] {
-                const GameScreen* screen = GameScreen::Live();
-                return self && self->IsSelected() && screen && screen->GetTouchAllowedState();
-            };
-        }
-    }
     UpdateCipherCount(CountUnFilled());
 }
 

@@ -3,8 +3,8 @@
 // come from CGPuzzle.
 #pragma once
 
+#include <functional>
 #include <optional>
-
 #include <string>
 #include <vector>
 
@@ -47,6 +47,9 @@ class GameSceneCG : public Component, public CGPuzzle {
     Vec2 lastPos;
     Vec2 firstPos;
     std::vector<Ref<Button>> btnOptLst;
+    // True while the level file at a path is on its way (bound to the resources service).
+    std::function<bool(const std::string&)> levelArriving;
+    float optBottom = 0;  // screen pixels: the top of the option bar, where the rows end
 
     void Awake() override;
     void Start() override;
@@ -86,8 +89,13 @@ class GameSceneCG : public Component, public CGPuzzle {
     nlohmann::json StateJson() const;
 
   private:
+    // How often a board whose level is on its way looks again.
+    static constexpr float kArrivalPoll = 0.1f;
+
     void BindServices();
     void BuildBoard();
+    // The level's part of the board: its tiles, cipher letters and count.
+    void BuildLevel();
     void FitRows(const LevelInfo& _levelInfo);
     // The look and the ink of a tile the player filled.
     const Ref<GameObject>& FilledLook() const;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the browser version with Debian's Emscripten into BUILD_DIR/app/web/site.
-#   scripts/build-web.sh [BUILD_DIR] [DATA_ROOT]
-# BUILD_DIR defaults to build/wasm; DATA_ROOT (the level packs) to build/release/data.
+#   scripts/build-web.sh [BUILD_DIR] [DATA_ROOT] [TARGET...]
+# BUILD_DIR defaults to build/wasm; DATA_ROOT (the level packs) to build/release/data; TARGETs are
+# built beside the site (scripts/figures.sh asks for its minimal page). QM_JOBS caps the jobs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/wasm}"
 data="${2:-$root/build/release/data}"
+shift $(( $# < 2 ? $# : 2 ))
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 case "$data" in /*) ;; *) data="$(pwd)/$data" ;; esac
@@ -27,5 +29,5 @@ CFG
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF -DQM_BENCH=OFF \
   -DQM_GENERATE_PACKS=OFF -DQM_DATA_ROOT="$data" -Dnlohmann_json_DIR="$shim/cmake" >"$out/configure.log" 2>&1 \
   || { tail -n 40 "$out/configure.log"; exit 1; }
-cmake --build "$out" --target quillmark-web-site -j "$(nproc)"
+cmake --build "$out" --target quillmark-web-site "$@" -j "${QM_JOBS:-$(nproc)}"
 echo "web build: $out/app/web/site"

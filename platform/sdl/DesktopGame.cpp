@@ -22,6 +22,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -44,14 +45,16 @@ namespace {
 const char* kUsage =
     "usage: quillmark [--data DIR] [--prefs FILE] [--size WxH]\n"
     "                 [--state-out FILE] [--screenshot FILE] [--exit-after SECONDS]\n"
-    "                 [--frame-times FILE] [--software] [--version] [--help]\n"
+    "                 [--frame-times FILE] [--software | --gl] [--version] [--help]\n"
     "  --data DIR        the packaged data folder (level packs)\n"
     "  --prefs FILE      the preferences file (default: the user's data folder)\n"
     "  --size WxH        the window size in pixels (default 450x800)\n"
     "  --state-out FILE  write the game's state as JSON when it exits (and on SIGUSR1)\n"
     "  --screenshot FILE save the window as PNG after the first frame (and on SIGUSR1)\n"
     "  --exit-after S    quit after S seconds of game time\n"
-    "  --software        draw without the GL driver (less memory, more CPU per frame)\n";
+    "  --software        draw without the GL driver (less memory, more CPU per frame)\n"
+    "  --gl              draw with GL even where GL itself draws on the CPU\n"
+    "                    (by default such a machine gets the software renderer)\n";
 
 std::atomic<bool> gDumpRequested{false};
 
@@ -129,6 +132,7 @@ class DesktopGame {
 
   private:
     bool OpenWindow();
+    bool CreateRenderer();
     void OpenServices();
     void Handle(const SDL_Event& e);
     Vec2 ToScreen(float windowX, float windowY) const;
@@ -186,10 +190,6 @@ bool DesktopGame::OpenWindow() {
         std::fprintf(stderr, "quillmark: no display to open a window on (%s)\n", SDL_GetError());
         return false;
     }
-    if (options_.softwareRenderer) {
-        // Otherwise SDL presents even a software window through a GL renderer.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     window_.reset(SDL_CreateWindow("Quillmark Cryptogram", SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -198,13 +198,7 @@ bool DesktopGame::OpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 150, 200);
-    if (!options_.softwareRenderer) {
-        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    }
-    if (!sdlRenderer_) {
-        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!sdlRenderer_) {
+    if (!CreateRenderer()) {
         std::fprintf(stderr, "quillmark: cannot draw in the window (%s)\n", SDL_GetError());
         return false;
     }
@@ -218,6 +212,61 @@ bool DesktopGame::OpenWindow() {
     renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_.get(), font);
     UpdateScale();
     return true;
+}
+
+// The GL driver's own name for itself, with the renderer's context current; empty if none.
+std::string GlRendererName() {
+#if defined(_WIN32)
+#define QM_GLAPI __stdcall
+#else
+#define QM_GLAPI
+#endif
+    using GetString = const unsigned char*(QM_GLAPI*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+#undef QM_GLAPI
+}
+
+bool DesktopGame::CreateRenderer() {
+    using Wish = DesktopOptions::Renderer;
+    bool software = options_.renderer == Wish::Software;
+    std::string why = "--software";
+    // A renderer the user named for SDL is theirs to choose, like --gl.
+    const bool decide = options_.renderer == Wish::Auto && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (decide && sdl::HasNoGraphicsDevice()) {
+        software = true;
+        why = "no graphics device, GL would draw on the CPU; --gl to use it anyway";
+    }
+    if (!software) {
+        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        SDL_RendererInfo info{};
+        if (sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_.get(), &info) == 0) {
+            std::string name = info.name ? info.name : "?";
+            std::string gl = name.rfind("opengl", 0) == 0 ? GlRendererName() : "";
+            if (decide && sdl::IsSoftwareRasteriser(gl)) {
+                sdlRenderer_.reset();
+                software = true;
+                why = "GL here is " + gl + ", which draws on the CPU; --gl to use it anyway";
+            } else {
+                Log::Info("renderer: " + name + (gl.empty() ? "" : " (" + gl + ")"));
+            }
+        } else {
+            sdlRenderer_.reset();
+            software = true;
+            why = std::string("no accelerated renderer: ") + SDL_GetError();
+        }
+    }
+    if (software) {
+        // Otherwise SDL presents even a software window through a GL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (sdlRenderer_) {
+            Log::Info("renderer: software (" + why + ")");
+        }
+    }
+    return sdlRenderer_ != nullptr;
 }
 
 void DesktopGame::UpdateScale() {
@@ -235,7 +284,6 @@ void DesktopGame::OpenServices() {
                                                                   : PrefsFileInDataFolder());
     resources_ = std::make_unique<TextResources>(data);
     random_ = MakeRandom();
-    sound_.Open();
     Services& services = host_->GetServices();
     services.preferences = prefs_.get();
     services.resources = resources_.get();
@@ -435,6 +483,7 @@ int DesktopGame::Run() {
     const double frame = 1.0 / std::max(1, rt.TargetFrameRate());
     double last = Seconds();
     bool firstFrame = true;
+    bool soundSettled = false;
     while (!rt.QuitRequested()) {
         bool busy = firstFrame || rt.NeedsFrame() || redraw_;
         SDL_Event e;
@@ -447,8 +496,9 @@ int DesktopGame::Run() {
             if (options_.exitAfter) {
                 wait = std::min(wait, *options_.exitAfter - rt.Time() - (Seconds() - last));
             }
-            if (options_.stateOut || options_.screenshot) {
-                wait = std::min(wait, 0.05);  // notice a dump request soon enough
+            if (options_.stateOut || options_.screenshot || !soundSettled) {
+                // Notice a dump request, or the sound device's outcome, soon enough.
+                wait = std::min(wait, 0.05);
             }
             int ms = static_cast<int>(std::ceil(std::max(0.0, wait) * 1000.0));
             if (SDL_WaitEventTimeout(&e, ms)) {
@@ -457,6 +507,9 @@ int DesktopGame::Run() {
         }
         while (SDL_PollEvent(&e)) {
             Handle(e);
+        }
+        if (!firstFrame && !soundSettled) {
+            soundSettled = sound_.Poll();
         }
         if (gDumpRequested.exchange(false)) {
             dumpPending_ = true;
@@ -492,6 +545,8 @@ int DesktopGame::Run() {
             std::snprintf(buf, sizeof buf, "first frame drawn %.1f ms after start",
                           (Seconds() - started) * 1000.0);
             Log::Info(buf);
+            // The window shows the game before the sound device is looked for.
+            sound_.OpenInBackground();
         }
         if (options_.exitAfter && rt.Time() >= *options_.exitAfter) {
             break;
@@ -511,6 +566,7 @@ int DesktopGame::Run() {
     renderer_.reset();
     sdlRenderer_.reset();
     window_.reset();
+    sound_.Close();
     TTF_Quit();
     SDL_Quit();
     return 0;
@@ -581,7 +637,9 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             }
             out.screenshot = v;
         } else if (a == "--software") {
-            out.softwareRenderer = true;
+            out.renderer = DesktopOptions::Renderer::Software;
+        } else if (a == "--gl") {
+            out.renderer = DesktopOptions::Renderer::Gl;
         } else if (a == "--frame-times") {
             if (!value(&v)) {
                 return 2;

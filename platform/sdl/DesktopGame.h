@@ -14,9 +14,10 @@ struct DesktopOptions {
     int width = 450;                       // window size in logical pixels
     int height = 800;
     std::string fontFamily = "DejaVu Sans";
-    // Draw on the CPU without the system's GL driver: far less memory where only a software GL
-    // is installed, at a higher cost per frame.
-    bool softwareRenderer = false;
+    // How the window draws. Auto: GL, unless the machine's GL could only draw on the CPU, where
+    // SDL's software renderer does the same work without the GL driver's memory and start-up.
+    enum class Renderer { Auto, Software, Gl };
+    Renderer renderer = Renderer::Auto;
     // Test hooks. The state dump and the screenshot are also written after the frame that
     // follows a SIGUSR1.
     std::optional<std::string> stateOut;    // state JSON, written at exit

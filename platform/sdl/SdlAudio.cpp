@@ -5,20 +5,61 @@
 #include <cstring>
 #include <string>
 
+#include <SDL.h>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/Log.h"
 
 namespace qm::sdl {
 
-SdlSoundPlayer::~SdlSoundPlayer() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
+namespace {
+
+#if defined(__linux__)
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library prints its own lines on stderr while SDL looks for a device on a machine
+// without a sound card; the game says it once in its own words, so those lines are dropped.
+void QuietAlsa() {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) {
+        return;  // SDL will not find it either
     }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) {
+        set(&QuietAlsaError);
+    }
+    // Kept loaded: the handler must outlive every later use of the library.
+}
+#else
+void QuietAlsa() {}
+#endif
+
+}  // namespace
+
+SdlSoundPlayer::~SdlSoundPlayer() {
+    Close();
 }
 
-bool SdlSoundPlayer::Open() {
+void SdlSoundPlayer::OpenInBackground() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    opener_ = std::thread([this] {
+        Open();
+        opened_.store(true, std::memory_order_release);
+    });
+}
+
+void SdlSoundPlayer::Open() {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
-        return false;
+        openError_ = SDL_GetError();
+        return;
     }
     SDL_AudioSpec want{};
     want.freq = SoundClip::kSampleRate;
@@ -28,13 +69,38 @@ bool SdlSoundPlayer::Open() {
     want.callback = &SdlSoundPlayer::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
+    openedDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (openedDevice_ == 0) {
+        openError_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    }
+}
+
+bool SdlSoundPlayer::Poll() {
+    if (settled_ || !started_ || !opened_.load(std::memory_order_acquire)) {
+        return settled_;
+    }
+    opener_.join();
+    settled_ = true;
+    device_ = openedDevice_;
+    if (device_ == 0) {
+        Log::Warning("audio: no sound (" + openError_ + ")");
     }
     return true;
+}
+
+void SdlSoundPlayer::Close() {
+    if (opener_.joinable()) {
+        opener_.join();
+        settled_ = true;
+        device_ = openedDevice_;
+    }
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+        openedDevice_ = 0;
+    }
 }
 
 void SdlSoundPlayer::PlayOneShot(const SoundRef& clip) {
@@ -66,7 +132,7 @@ void SdlSoundPlayer::PauseIfSilent() {
     }
 }
 
-void SdlSoundPlayer::Callback(void* self, Uint8* stream, int len) {
+void SdlSoundPlayer::Callback(void* self, std::uint8_t* stream, int len) {
     auto* player = static_cast<SdlSoundPlayer*>(self);
     player->Mix(reinterpret_cast<std::int16_t*>(stream),
                 static_cast<std::size_t>(len) / sizeof(std::int16_t));

@@ -31,6 +31,8 @@ class Preferences {
     virtual std::optional<std::string> GetString(std::string_view key) const = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     // Makes every write so far persistent. False (and one log line) when that could not be done.
+    // A store whose storage answers later (the browser's) starts the write and says false until
+    // the answer has come; a failure's line comes with the answer. True is never said early.
     virtual bool Save() = 0;
     // Every key with its value, in key order (the headless state dump reads this).
     virtual PrefMap Keys() const = 0;

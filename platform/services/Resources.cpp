@@ -94,8 +94,19 @@ std::optional<std::string> TextResources::Read(std::string_view path,
         Log::Warning("Resource refused (" + refused + "): " + relative);
         return std::nullopt;
     }
+    if (OnItsWay(relative)) {
+        return std::nullopt;  // not missing yet: no line
+    }
     Log::Info("Resource not found: " + relative);
     return std::nullopt;
+}
+
+bool TextResources::Arriving(std::string_view path) const {
+    if (RefuseResourcePath(path)) {
+        return false;
+    }
+    auto normalised = NormaliseResourcePath(path);
+    return normalised && OnItsWay(*normalised + ".txt");
 }
 
 std::optional<std::string> TextResources::Find(const std::string& relative,

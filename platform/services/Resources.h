@@ -27,10 +27,15 @@ class TextResources {
     TextResources(const TextResources&) = default;
     TextResources& operator=(const TextResources&) = default;
 
-    // The whole text, or nullopt with one log line when refused or missing.
+    // The whole text, or nullopt with one log line when refused or missing (none while the
+    // file is Arriving).
     std::optional<std::string> Load(std::string_view path) const { return Read(path, ".txt"); }
     // A packaged file by its own name ("settings.json"), under the same rules.
     std::optional<std::string> LoadFile(std::string_view name) const { return Read(name, {}); }
+    // True while a level file (as Load names it) is not here but on its way (a pack still
+    // downloading in the browser); asking may start its download. Files on disk or in memory
+    // are never on their way.
+    bool Arriving(std::string_view path) const;
 
     const std::filesystem::path& DataRoot() const { return root_; }
 
@@ -41,6 +46,9 @@ class TextResources {
     // exists from being read (not a regular file, too large).
     virtual std::optional<std::string> Find(const std::string& relative,
                                             std::string* refused) const;
+    // True while the file (by its normalised name) is not here but may still come; may ask for
+    // it. Read then writes no line.
+    virtual bool OnItsWay(const std::string& /*relative*/) const { return false; }
 
   private:
     TextResources() = default;

@@ -27,26 +27,23 @@ EM_JS(char*, qm_js_stored_prefs, (int* length), {
     HEAP32[length >> 2] = bytes.length;
     return p;
 });
-// Resolves once the browser has committed the transaction: 0, else an error code whose text
-// qm_js_commit_error gives.
-EM_ASYNC_JS(int, qm_js_commit, (const char* data, int length), {
-    return await QM.commitPrefs(HEAPU8.slice(data, data + length));
+// Starts the transaction that writes the store; the page answers through qm_web_commit_answer
+// and holds frames and input until then.
+EM_JS(void, qm_js_commit, (const char* data, int length), {
+    QM.commitPrefs(HEAPU8.slice(data, data + length));
 });
-EM_JS(char*, qm_js_commit_error, (), {
-    const text = QM.commitError || "unknown failure";
-    const n = lengthBytesUTF8(text) + 1;
-    const p = _malloc(n);
-    stringToUTF8(text, p, n);
-    return p;
-});
-// A folder's bundle fetched synchronously (malloc'd), or null.
-EM_JS(char*, qm_js_fetch_bundle_now, (const char* folder), {
-    const text = QM.fetchBundleNow(UTF8ToString(folder));
+// The root bundle (settings.json) the page fetched before main, or null (malloc'd).
+EM_JS(char*, qm_js_take_root_bundle, (), {
+    const text = QM.takeRootBundle();
     if (text === null) return 0;
     const n = lengthBytesUTF8(text) + 1;
     const p = _malloc(n);
     stringToUTF8(text, p, n);
     return p;
+});
+// Asks for a folder's bundle; it comes through qm_web_add_bundle or qm_web_bundle_failed.
+EM_JS(void, qm_js_request_bundle, (const char* folder), {
+    QM.requestBundle(UTF8ToString(folder));
 });
 EM_JS(void, qm_js_start, (), {
     QM.start();
@@ -63,14 +60,6 @@ namespace {
 
 // Text the page allocated with malloc for us.
 using PageText = std::unique_ptr<char, decltype(&std::free)>;
-
-std::optional<std::string> TakeMallocString(char* p) {
-    PageText owned(p, &std::free);
-    if (!owned) {
-        return std::nullopt;
-    }
-    return std::string(owned.get());
-}
 
 struct WebGameState {
     WebLogSink logs;
@@ -91,13 +80,6 @@ struct WebGameState {
 
 WebGameState* g = nullptr;
 
-std::optional<std::string> CommitToBrowser(const std::string& bytes) {
-    if (qm_js_commit(bytes.data(), static_cast<int>(bytes.size())) == 0) {
-        return std::nullopt;
-    }
-    return TakeMallocString(qm_js_commit_error());
-}
-
 }  // namespace
 
 void RunWebGame(const GameRegistration& registerGame) {
@@ -109,10 +91,13 @@ void RunWebGame(const GameRegistration& registerGame) {
     if (stored) {
         bytes = std::string(stored.get(), static_cast<std::size_t>(length));
     }
-    g->prefs = std::make_unique<WebPreferences>(std::move(bytes), CommitToBrowser);
-    g->resources = std::make_unique<WebResources>([](const std::string& folder) {
-        return TakeMallocString(qm_js_fetch_bundle_now(folder.c_str()));
+    g->prefs = std::make_unique<WebPreferences>(std::move(bytes), [](const std::string& b) {
+        qm_js_commit(b.data(), static_cast<int>(b.size()));
     });
+    g->resources = std::make_unique<WebResources>(
+        [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); });
+    PageText root(qm_js_take_root_bundle(), &std::free);
+    g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
     Runtime& rt = g->host.GetRuntime();
     g->input = std::make_unique<WebInput>(rt);
     Services& services = g->host.GetServices();
@@ -127,7 +112,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
-    // in a scene's Start then waits for storage inside a frame, where the page expects it.
+    // in a scene's Start then holds the frames that follow until storage answers.
     qm_js_start();
 }
 
@@ -208,6 +193,20 @@ EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
 // A pack bundle that arrived in the background.
 EMSCRIPTEN_KEEPALIVE int qm_web_add_bundle(const char* json) {
     return g && g->resources->AddBundle(json) ? 1 : 0;
+}
+
+// The page could not fetch a folder's bundle.
+EMSCRIPTEN_KEEPALIVE void qm_web_bundle_failed(const char* folder) {
+    if (g) {
+        g->resources->BundleFailed(folder);
+    }
+}
+
+// Storage's answer for the commit on its way: ok, or the failure's text.
+EMSCRIPTEN_KEEPALIVE void qm_web_commit_answer(int ok, const char* error) {
+    if (g) {
+        g->prefs->Answer(ok ? std::nullopt : std::optional<std::string>(error ? error : "?"));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int qm_web_has_folder(const char* folder) {

@@ -23,22 +23,46 @@ WebPreferences::WebPreferences(std::optional<std::string> stored, CommitFn commi
 }
 
 bool WebPreferences::Save() {
-    if (!dirty_ && loadedCleanly_ && !failing_) {
-        return true;
-    }
-    std::optional<std::string> error =
-        commit_ ? commit_(EncodePrefs(values_)) : std::optional<std::string>("no storage");
-    if (error) {
-        if (!failing_) {
-            Log::Warning("Preferences could not be saved in browser storage: " + *error);
-        }
-        failing_ = true;
+    if (committing_) {
+        again_ = true;
         return false;
     }
-    failing_ = false;
-    loadedCleanly_ = true;
-    dirty_ = false;
-    return true;
+    if (Persistent()) {
+        return true;
+    }
+    if (!commit_) {
+        Fail("no storage");
+        return false;
+    }
+    committing_ = true;
+    dirty_ = false;  // a write from now on needs the next commit
+    commit_(EncodePrefs(values_));
+    return false;
+}
+
+void WebPreferences::Answer(std::optional<std::string> error) {
+    if (!committing_) {
+        return;
+    }
+    committing_ = false;
+    if (error) {
+        Fail(*error);
+        dirty_ = true;  // what that commit held is not in storage
+    } else {
+        failing_ = false;
+        loadedCleanly_ = true;
+    }
+    if (again_) {
+        again_ = false;
+        Save();
+    }
+}
+
+void WebPreferences::Fail(const std::string& error) {
+    if (!failing_) {
+        Log::Warning("Preferences could not be saved in browser storage: " + error);
+    }
+    failing_ = true;
 }
 
 }  // namespace qm

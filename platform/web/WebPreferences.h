@@ -11,26 +11,40 @@
 namespace qm {
 
 // The store lives in memory, loaded from the bytes the page read before the first scene. Save()
-// hands the whole encoded store to commit, which returns only once the browser has committed it
-// (an IndexedDB transaction completed) and gives the failure's text otherwise. A failed save
-// (storage full, refused, private mode) logs one warning until a save succeeds again; the game
-// goes on with its values in memory.
+// hands the whole encoded store to commit, which starts an IndexedDB transaction and returns at
+// once; the page holds the next frame and the input until it calls Answer() with the outcome
+// (the transaction completed, or the failure's text). Only then is a save done: until the
+// success answer Save() says false. Saves asked for while a commit is on its way make one more
+// commit of everything once it has answered. A failed save (storage full, refused, private mode)
+// logs one warning until a save succeeds again; the game goes on with its values in memory.
 class WebPreferences final : public MapPreferences {
   public:
-    using CommitFn = std::function<std::optional<std::string>(const std::string& bytes)>;
+    using CommitFn = std::function<void(const std::string& bytes)>;
 
     // stored: the bytes found in storage, or none for a first visit.
     WebPreferences(std::optional<std::string> stored, CommitFn commit);
 
+    // True when every write so far is in storage; otherwise starts (or queues) a commit and says
+    // false.
     bool Save() override;
+    // The page's answer for the commit on its way: none when its transaction completed.
+    void Answer(std::optional<std::string> error);
 
+    bool Committing() const { return committing_; }
+    // Every write so far is in storage: the last commit's transaction completed and nothing was
+    // written since.
+    bool Persistent() const { return !committing_ && !dirty_ && loadedCleanly_ && !failing_; }
     // False when the stored bytes were damaged and the store started empty.
     bool LoadedCleanly() const { return loadedCleanly_; }
 
   private:
+    void Fail(const std::string& error);
+
     CommitFn commit_;
     bool loadedCleanly_ = true;
     bool failing_ = false;
+    bool committing_ = false;
+    bool again_ = false;  // a save was asked for while a commit was on its way
 };
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-// Pack bundles held in memory, with a synchronous fetch for a folder that has not arrived yet.
+// Pack bundles held in memory; a folder that has not arrived yet is asked for and awaited.
 #include "platform/web/WebResources.h"
 
 #include <nlohmann/json.hpp>
@@ -7,14 +7,19 @@
 
 namespace qm {
 
-WebResources::WebResources(FetchFn fetchNow)
-    : TextResources(std::filesystem::path()), fetchNow_(std::move(fetchNow)) {}
+namespace {
 
-bool WebResources::AddBundle(std::string_view text) {
-    return MergeBundle(text);
+std::string FolderOf(const std::string& relative) {
+    std::size_t slash = relative.rfind('/');
+    return relative.substr(0, slash == std::string::npos ? 0 : slash + 1);
 }
 
-bool WebResources::MergeBundle(std::string_view text) const {
+}  // namespace
+
+WebResources::WebResources(RequestFn request)
+    : TextResources(std::filesystem::path()), request_(std::move(request)) {}
+
+bool WebResources::AddBundle(std::string_view text) {
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Log::Warning("Pack bundle is not a JSON object; its levels are missing");
@@ -24,11 +29,26 @@ bool WebResources::MergeBundle(std::string_view text) const {
         if (!value.is_string() || RefuseResourcePath(path)) {
             continue;
         }
-        std::size_t slash = path.rfind('/');
-        folders_[path.substr(0, slash == std::string::npos ? 0 : slash + 1)] = true;
+        folders_[FolderOf(path)] = Folder::Arrived;
         files_[path] = value.get<std::string>();
     }
     return true;
+}
+
+void WebResources::BundleFailed(std::string_view folder) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+        folders_.emplace(std::string(folder), Folder::Failed);
+    } else if (it->second == Folder::Asked) {
+        it->second = Folder::Failed;  // not asked again; a later bundle may still bring it
+    }
+}
+
+void WebResources::AddRootBundle(const std::optional<std::string>& json) {
+    if (json) {
+        AddBundle(*json);
+    }
+    BundleFailed("");
 }
 
 std::optional<std::string> WebResources::Find(const std::string& relative,
@@ -36,19 +56,25 @@ std::optional<std::string> WebResources::Find(const std::string& relative,
     if (auto it = files_.find(relative); it != files_.end()) {
         return it->second;
     }
-    std::size_t slash = relative.rfind('/');
-    std::string folder = relative.substr(0, slash == std::string::npos ? 0 : slash + 1);
-    if (fetchNow_ && !folders_.count(folder)) {
-        if (auto bundle = fetchNow_(folder)) {
-            MergeBundle(*bundle);
-            if (auto it = files_.find(relative); it != files_.end()) {
-                return it->second;
-            }
-        } else {
-            folders_[folder] = false;  // not asked again; the background fetch may still bring it
-        }
-    }
     return std::nullopt;
+}
+
+bool WebResources::OnItsWay(const std::string& relative) const {
+    if (files_.count(relative)) {
+        return false;
+    }
+    const std::string folder = FolderOf(relative);
+    auto it = folders_.find(folder);
+    if (it != folders_.end()) {
+        return it->second == Folder::Asked;
+    }
+    if (!request_) {
+        return false;
+    }
+    folders_.emplace(folder, Folder::Asked);
+    Log::Info("Waiting for the pack " + folder + " to arrive");
+    request_(folder);
+    return true;
 }
 
 }  // namespace qm

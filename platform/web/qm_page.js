@@ -5,15 +5,22 @@ var QM = {
   canvas: null,
   ctx: null,
   measureCtx: null,
-  inFrame: false,      // a frame is running (or waiting for storage to commit)
+  inFrame: false,      // a frame is running, or its saves are waiting for storage
+  commits: 0,          // store commits the browser has not answered yet
+  heldWait: null,      // the frame's answer, kept while its commits are on their way
   queue: [],           // events that arrived while a frame was waiting
   scheduled: null,     // 'raf', 'timeout' or null
   timer: 0,
   storedPrefs: null,
-  rootBundle: null,    // data/bundle.json (settings.json), fetched before start-up
-  commitError: '',
+  prefsLoaded: null,   // the read of the store, started as the page loads
+  rootBundle: null,    // data/bundle.json (settings.json), fetched as the page loads
+  rootLoaded: null,
   db: null,
+  dbOpening: null,
+  bundles: {},         // folder -> 'asked' or 'arrived'
   audio: null,
+  audioRan: false,     // the context has run (the first touch unlocked it)
+  audioIdle: 0,        // timer that suspends the context a second after the last sound
   clips: {},
   lastState: '{}',
   stopped: false,
@@ -104,7 +111,7 @@ var QM = {
 
   // --- the frame loop: frames only while the game needs them ---
   wake: function () {
-    if (QM.stopped || QM.inFrame || QM.scheduled === 'raf') return;
+    if (QM.stopped || QM.inFrame || QM.commits || QM.scheduled === 'raf') return;
     if (QM.scheduled === 'timeout') clearTimeout(QM.timer);
     QM.scheduled = 'raf';
     requestAnimationFrame(QM.tick);
@@ -113,35 +120,40 @@ var QM = {
     QM.scheduled = null;
     QM.inFrame = true;
     var started = performance.now();
-    var ret;
+    var wait;
     try {
-      ret = Module.ccall('qm_web_frame', 'number', ['number'], [started / 1000], { async: true });
+      wait = Module._qm_web_frame(started / 1000);
     } catch (e) {
-      ret = Promise.reject(e);
-    }
-    Promise.resolve(ret).then(function (wait) {
-      QM.frameCount++;
-      QM.frameTimes.push(performance.now() - started);
-      if (QM.frameTimes.length > 600) QM.frameTimes.shift();
-      QM.inFrame = false;
-      var pending = QM.queue;
-      QM.queue = [];
-      pending.forEach(function (fn) { fn(); });
-      if (wait === 0 || pending.length) {
-        QM.wake();
-      } else if (wait > 0) {
-        QM.scheduled = 'timeout';
-        QM.timer = setTimeout(function () { QM.scheduled = null; QM.wake(); }, wait * 1000);
-      }
-    }, function (e) {
       // The program stopped (an abort): say so once and ask for no more frames.
       QM.stopped = true;
       console.error('[error] the game stopped: ' + e);
-    });
+      return;
+    }
+    QM.frameCount++;
+    QM.heldWait = { wait: wait, started: started };
+    if (!QM.commits) QM.endFrame();
+  },
+  // After a frame and every save it made: the waiting events, then the next frame when due.
+  endFrame: function () {
+    var held = QM.heldWait;
+    QM.heldWait = null;
+    QM.frameTimes.push(performance.now() - held.started);
+    if (QM.frameTimes.length > 600) QM.frameTimes.shift();
+    QM.inFrame = false;
+    var pending = QM.queue;
+    QM.queue = [];
+    pending.forEach(function (fn) { fn(); });
+    var wait = held.wait;
+    if (wait === 0 || pending.length) {
+      QM.wake();
+    } else if (wait > 0) {
+      QM.scheduled = 'timeout';
+      QM.timer = setTimeout(function () { QM.scheduled = null; QM.wake(); }, wait * 1000);
+    }
   },
   // Runs fn now, or after the frame that is waiting for storage; then asks for a frame.
   send: function (fn) {
-    if (QM.inFrame) QM.queue.push(fn); else fn();
+    if (QM.inFrame || QM.commits) QM.queue.push(fn); else fn();
     QM.wake();
   },
 
@@ -166,11 +178,28 @@ var QM = {
     var i = QM.insets();
     QM.send(function () { Module._qm_web_viewport(w, h, ratio, i[0], i[1], i[2], i[3]); });
   },
+  // Inside a touch, click or key: creates the context, or wakes it where a browser lets only a
+  // gesture do that; it goes back to sleep a second later unless a sound plays.
   unlockAudio: function () {
-    if (QM.audio) { if (QM.audio.state === 'suspended') QM.audio.resume(); return; }
-    var Ctx = window.AudioContext || window.webkitAudioContext;
-    if (!Ctx) return;
-    try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; }
+    if (!QM.audio) {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; return; }
+      QM.audio.onstatechange = function () { if (QM.audio.state === 'running') QM.audioRan = true; };
+      if (QM.audio.state === 'running') QM.audioRan = true;
+    }
+    QM.wakeAudio(0);
+  },
+  // A context left running keeps the browser's audio thread busy: it sleeps one second after the
+  // last sound has ended.
+  wakeAudio: function (seconds) {
+    var ctx = QM.audio;
+    if (!ctx || ctx.state === 'closed') return;
+    if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+    clearTimeout(QM.audioIdle);
+    QM.audioIdle = setTimeout(function () {
+      if (ctx.state === 'running') ctx.suspend().catch(function () {});
+    }, (seconds + 1) * 1000);
   },
   listen: function () {
     var c = QM.canvas;
@@ -230,19 +259,34 @@ var QM = {
   },
 
   // --- storage: one record holding the whole store, committed with strict durability ---
+  // The page shell starts opening the database as it loads (window.qmStoreOpen, index.html),
+  // while the program downloads; without it the database is opened here.
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
-    return new Promise(function (resolve, reject) {
-      var req;
-      try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
-      req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
-      req.onsuccess = function () { QM.db = req.result; resolve(QM.db); };
-      req.onerror = function () { reject(req.error); };
+    if (QM.dbOpening) return QM.dbOpening;
+    QM.dbOpening = new Promise(function (resolve, reject) {
+      var req = window.qmStoreOpen || null;
+      window.qmStoreOpen = null;
+      if (!req) {
+        try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
+        req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
+      }
+      var done = function () {
+        if (req.error) { reject(req.error); return; }
+        QM.db = req.result;
+        resolve(QM.db);
+      };
+      if (req.readyState === 'done') { done(); return; }
+      req.onsuccess = req.onerror = done;
       req.onblocked = function () { reject(new Error('storage blocked')); };
     });
+    // A refusal is not kept: the next save asks again.
+    QM.dbOpening.catch(function () { QM.dbOpening = null; });
+    return QM.dbOpening;
   },
   loadPrefs: function () {
-    return QM.openDb().then(function (db) {
+    if (QM.prefsLoaded) return QM.prefsLoaded;
+    QM.prefsLoaded = QM.openDb().then(function (db) {
       return new Promise(function (resolve) {
         var tx = db.transaction('prefs', 'readonly');
         var get = tx.objectStore('prefs').get('store');
@@ -254,59 +298,69 @@ var QM = {
         get.onerror = function () { resolve(); };
       });
     }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + e); });
+    return QM.prefsLoaded;
   },
   takeStoredPrefs: function () { var v = QM.storedPrefs; QM.storedPrefs = null; return v; },
   describe: function (err) {
     if (err && err.name === 'QuotaExceededError') return 'storage is full';
     return 'storage refused (' + (err && (err.name || err.message) || err) + ')';
   },
+  // Writes the store; the game hears the outcome once the transaction has completed (or failed),
+  // and no frame or input reaches it meanwhile.
   commitPrefs: function (bytes) {
-    return QM.openDb().then(function (db) {
-      return new Promise(function (resolve) {
-        var tx;
-        try {
-          tx = db.transaction('prefs', 'readwrite', { durability: 'strict' });
-          tx.objectStore('prefs').put(bytes.buffer, 'store');
-        } catch (e) { QM.commitError = QM.describe(e); resolve(1); return; }
-        tx.oncomplete = function () { resolve(0); };
-        tx.onabort = tx.onerror = function () { QM.commitError = QM.describe(tx.error); resolve(1); };
-      });
-    }, function (e) { QM.commitError = QM.describe(e); return 2; });
+    QM.commits++;
+    var answer = function (error) {
+      if (error === null) Module._qm_web_commit_answer(1, 0);
+      else Module.ccall('qm_web_commit_answer', null, ['number', 'string'], [0, error]);
+      // The answer may have started the next commit: frames wait for that one too.
+      if (--QM.commits === 0) {
+        if (QM.heldWait) QM.endFrame();
+        else { var pending = QM.queue; QM.queue = []; pending.forEach(function (fn) { fn(); }); QM.wake(); }
+      }
+    };
+    QM.openDb().then(function (db) {
+      var tx;
+      try {
+        tx = db.transaction('prefs', 'readwrite', { durability: 'strict' });
+        tx.objectStore('prefs').put(bytes.buffer, 'store');
+      } catch (e) { answer(QM.describe(e)); return; }
+      tx.oncomplete = function () { answer(null); };
+      tx.onabort = tx.onerror = function () { answer(QM.describe(tx.error)); };
+    }, function (e) { answer(QM.describe(e)); });
   },
 
   // --- packs: one bundle per folder, beside the page ---
-  // The files at the data root come before start-up through fetch, which the service worker
-  // answers offline too (it never sees the synchronous request below).
+  // The files at the data root come before start-up, fetched while the program downloads.
   fetchRootBundle: function () {
-    return fetch('data/bundle.json').then(function (r) { return r.ok ? r.text() : null; })
-      .then(function (text) { QM.rootBundle = text; }, function () {});
-  },
-  fetchBundleNow: function (folder) {
-    if (folder === '' && QM.rootBundle !== null) {
-      var text = QM.rootBundle;
-      QM.rootBundle = null;
-      return text;
+    if (!QM.rootLoaded) {
+      QM.rootLoaded = fetch('data/bundle.json').then(function (r) { return r.ok ? r.text() : null; })
+        .then(function (text) { QM.rootBundle = text; }, function () {});
     }
-    try {
-      var xhr = new XMLHttpRequest();
-      xhr.open('GET', 'data/' + folder + 'bundle.json', false);
-      xhr.send(null);
-      return xhr.status === 200 ? xhr.responseText : null;
-    } catch (e) { return null; }
+    return QM.rootLoaded;
+  },
+  takeRootBundle: function () { var t = QM.rootBundle; QM.rootBundle = null; return t; },
+  // Fetches a folder's bundle once; the game gets it, or hears that it is not coming.
+  requestBundle: function (folder) {
+    if (QM.bundles[folder]) return;
+    QM.bundles[folder] = 'asked';
+    var failed = function () {
+      QM.bundles[folder] = 'failed';
+      QM.send(function () { Module.ccall('qm_web_bundle_failed', null, ['string'], [folder]); });
+    };
+    fetch('data/' + folder + 'bundle.json').then(function (r) { return r.ok ? r.text() : null; })
+      .then(function (text) {
+        if (text === null) { failed(); return; }
+        QM.bundles[folder] = 'arrived';
+        QM.send(function () {
+          if (!Module.ccall('qm_web_has_folder', 'number', ['string'], [folder])) {
+            Module.ccall('qm_web_add_bundle', 'number', ['string'], [text]);
+          }
+        });
+      }, failed);
   },
   fetchPacks: function () {
     fetch('data/packs.json').then(function (r) { return r.ok ? r.json() : []; }).then(function (folders) {
-      folders.forEach(function (folder) {
-        fetch('data/' + folder + 'bundle.json').then(function (r) { return r.ok ? r.text() : null; })
-          .then(function (text) {
-            if (text === null) return;
-            QM.send(function () {
-              if (!Module.ccall('qm_web_has_folder', 'number', ['string'], [folder])) {
-                Module.ccall('qm_web_add_bundle', 'number', ['string'], [text]);
-              }
-            });
-          }).catch(function () {});
-      });
+      folders.forEach(QM.requestBundle);
     }).catch(function () {});
   },
 
@@ -314,7 +368,8 @@ var QM = {
   soundUpload: function (id, samples, rate) { QM.clips[id] = { samples: samples, rate: rate, buffer: null }; },
   soundPlay: function (id) {
     var clip = QM.clips[id], ctx = QM.audio;
-    // A context still resuming from the first touch plays the clip once it runs.
+    // A context still resuming (from the first touch, or from its sleep) plays the clip once it
+    // runs.
     if (!clip || !ctx || ctx.state === 'closed') return false;
     if (!clip.buffer) {
       var buf = ctx.createBuffer(1, clip.samples.length, clip.rate);
@@ -326,6 +381,7 @@ var QM = {
     src.buffer = clip.buffer;
     src.connect(ctx.destination);
     src.start();
+    QM.wakeAudio(clip.buffer.duration);
     QM.soundsPlayed++;
     return true;
   },
@@ -346,20 +402,25 @@ var QM = {
       }).catch(function () {});
     }
     window.qmState = function () {
-      if (!QM.inFrame) QM.lastState = UTF8ToString(Module._qm_web_state());
+      if (!QM.inFrame && !QM.commits) QM.lastState = UTF8ToString(Module._qm_web_state());
       return JSON.parse(QM.lastState);
     };
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
     window.qmTimings = function () {
       return { firstDrawMs: QM.firstDrawAt, frames: QM.frameCount, frameTimes: QM.frameTimes.slice(),
                wasmBytes: HEAPU8.length,
-               soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none' };
+               soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none',
+               audioRan: QM.audioRan };
     };
-    QM.fetchPacks();
     QM.wake();
+    // The packs come in while the splash shows, after the first frame has been drawn.
+    requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
   }
 };
 
+// The store and the root bundle are read while the program compiles; main waits for both.
+QM.loadPrefs();
+QM.fetchRootBundle();
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('qm-prefs');

@@ -195,6 +195,60 @@ TEST(BoardBuild, UnreadableLevelLeavesAnEmptyBoard) {
     }
 }
 
+// Level files whose pack is still downloading until the test lets it come (or fail).
+class LatePack final : public TextResources {
+  public:
+    explicit LatePack(FileMap files) : TextResources(FromMap(std::move(files))) {}
+    enum class State { OnItsWay, Arrived, Failed } state = State::OnItsWay;
+    mutable int asked = 0;
+
+  protected:
+    std::optional<std::string> Find(const std::string& relative,
+                                    std::string* refused) const override {
+        if (state == State::Arrived) {
+            return TextResources::Find(relative, refused);
+        }
+        return std::nullopt;
+    }
+    bool OnItsWay(const std::string&) const override {
+        ++asked;
+        return state == State::OnItsWay;
+    }
+};
+
+TEST(BoardBuild, ALevelStillOnItsWayIsBuiltWhenItArrives) {
+    for (LatePack::State outcome : {LatePack::State::Arrived, LatePack::State::Failed}) {
+        LatePack pack(OneLevel(LevelText("T", "A", "HI, BOB", "hb")));
+        BoardGame g(pack);
+        const std::string missing = std::string("Level file ") + kDataDir +
+                                    "0 cannot be played: resource missing";
+        g.Game().Wait(1.0);
+        EXPECT_TRUE(g.Board().letterInfoLst.empty());
+        EXPECT_EQ(CountNamed(g, "letter_0_0"), 0);
+        EXPECT_FALSE(g.Logged(missing));  // not missing: on its way
+        EXPECT_GT(pack.asked, 1);
+        pack.state = outcome;
+        g.Game().Wait(0.5);
+        const int asked = pack.asked;
+        g.Game().Wait(1.0);
+        EXPECT_EQ(pack.asked, asked);  // settled: no more looking
+        if (outcome == LatePack::State::Failed) {
+            EXPECT_TRUE(g.Logged(missing));
+            EXPECT_EQ(CountNamed(g, "letter_0_0"), 0);
+            continue;
+        }
+        EXPECT_EQ(CountNamed(g, "letter_0_0"), 1);
+        EXPECT_EQ(g.Face().txtCount->text, "3");
+        EXPECT_TRUE(g.Logged("HI, BOB"));
+        // The board plays as one built at once: a blank, then its letter from the options.
+        g.PressTile(0, 0);
+        g.Choose(g.Cell(0, 0).letter);
+        g.Game().Wait(0.5);
+        EXPECT_EQ(g.Cell(0, 0).fillingLetter, g.Cell(0, 0).letter);
+        EXPECT_EQ(g.Face().txtCount->text, "2");
+    }
+}
+
 TEST(BoardBuild, StoredLevelOutsideThePackIsClamped) {
     TextResources::FileMap files = OneLevel(LevelText("First", "A", "HI", ""), 0);
     files.merge(OneLevel(LevelText("Last", "A", "BOB", ""), 323));

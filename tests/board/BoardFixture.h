@@ -179,23 +179,10 @@ inline void BuildScene(Runtime& rt, const SceneOptions& o) {
 class BoardGame {
   public:
     explicit BoardGame(TextResources::FileMap files, SceneOptions o = {}, HeadlessOptions h = {})
-        : res_(TextResources::FromMap(std::move(files))), game_(Options(std::move(h))) {
-        Common::SetPrefs(&game_.Prefs());
-        Preferences& p = game_.Prefs();
-        p.SetString(Common::KEY_CURR_DATA_DIR, kDataDir);
-        p.SetInt(Common::KEY_CURRENT_GAME_ID, 0);
-        p.SetInt(Common::KEY_CURRENT_PACK, 1);
-        p.SetInt(Common::GetKeyCurrLevel(0, 1), o.level);
-        p.SetInt(Common::GetKeyFirstPlayStr(0), 1);  // no first-play guide over the board
-        p.SetInt(Common::KEY_TOTAL_COIN, 1000);
-        p.SetString(Common::KEY_LAST_SCENE, "GameScene");
-        const bool booted = game_.Boot([this, o](Runtime& rt, Services& s) {
-            s.resources = &res_;
-            rt.RegisterScene("GameScene", [o](Runtime& r) { BuildScene(r, o); });
-        });
-        EXPECT_TRUE(booted);
-        game_.Frame();
-    }
+        : BoardGame(nullptr, std::move(files), o, std::move(h)) {}
+    // The level files come from resources, which outlive the game.
+    explicit BoardGame(TextResources& resources, SceneOptions o = {}, HeadlessOptions h = {})
+        : BoardGame(&resources, {}, o, std::move(h)) {}
     ~BoardGame() { Common::SetPrefs(nullptr); }
 
     HeadlessGame& Game() { return game_; }
@@ -254,11 +241,34 @@ class BoardGame {
     }
 
   private:
+    BoardGame(TextResources* resources, TextResources::FileMap files, SceneOptions o,
+              HeadlessOptions h)
+        : res_(TextResources::FromMap(std::move(files))),
+          resources_(resources ? resources : &res_),
+          game_(Options(std::move(h))) {
+        Common::SetPrefs(&game_.Prefs());
+        Preferences& p = game_.Prefs();
+        p.SetString(Common::KEY_CURR_DATA_DIR, kDataDir);
+        p.SetInt(Common::KEY_CURRENT_GAME_ID, 0);
+        p.SetInt(Common::KEY_CURRENT_PACK, 1);
+        p.SetInt(Common::GetKeyCurrLevel(0, 1), o.level);
+        p.SetInt(Common::GetKeyFirstPlayStr(0), 1);  // no first-play guide over the board
+        p.SetInt(Common::KEY_TOTAL_COIN, 1000);
+        p.SetString(Common::KEY_LAST_SCENE, "GameScene");
+        const bool booted = game_.Boot([this, o](Runtime& rt, Services& s) {
+            s.resources = resources_;
+            rt.RegisterScene("GameScene", [o](Runtime& r) { BuildScene(r, o); });
+        });
+        EXPECT_TRUE(booted);
+        game_.Frame();
+    }
+
     static HeadlessOptions Options(HeadlessOptions h) {
         h.scene = "GameScene";
         return h;
     }
     TextResources res_;  // outlives the game that reads it
+    TextResources* resources_;
     HeadlessGame game_;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/PrefsFormat.h"
 #include "puzzle/RandomSource.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace qm {
 namespace {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/Log.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace qm {
 namespace {

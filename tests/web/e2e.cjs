@@ -118,7 +118,7 @@ async function main() {
     'a tap on a pack opens the game screen');
   if (!s) throw new Error('no game screen');
   const sound = await page.evaluate(() => window.qmTimings());
-  check(sound.soundsPlayed > 0 && sound.audio === 'running',
+  check(sound.soundsPlayed > 0 && sound.audioRan,
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
   check(gameSounds.includes('click'), 'the state hook lists the click it played');
   check(!gameLog.some((l) => /^Settings: /.test(l.text)),
@@ -187,6 +187,12 @@ async function main() {
 
   await waitFor((x) => x.actions.length === 0, 'the game screen settles', 15000);
   await idleCheck();
+  // A second after the last sound the audio context sleeps; the next sound wakes it.
+  const audioNow = () => page.evaluate(() => window.qmTimings());
+  let heard = null;
+  for (let i = 0; i < 100 && !(heard && heard.audio === 'suspended'); i++) { heard = await audioNow(); await sleep(50); }
+  check(heard.audio === 'suspended', 'an idle game screen suspends Web Audio (' + heard.audio + ')');
+  const playedBefore = heard.soundsPlayed;
 
   // Solve the level so that there is progress to keep.
   for (let guard = 0; guard < 40; guard++) {
@@ -196,6 +202,13 @@ async function main() {
     await tapObject(s, find(s, (o) => o.name === left[0].tile));
     const name = 'letter_' + left[0].letter.toLowerCase();
     if (guard === 0) {
+      let woke = null;
+      for (let i = 0; i < 100 && !(woke && woke.soundsPlayed > playedBefore && woke.audio === 'running'); i++) {
+        woke = await audioNow();
+        await sleep(20);
+      }
+      check(woke.soundsPlayed > playedBefore && woke.audio === 'running',
+        'the next sound resumes Web Audio (' + woke.audio + ')');
       // A letter typed at once after the tap clicks the option that the tap offers.
       const letter = left[0].letter.toLowerCase();
       await page.keyboard.press(letter);
@@ -273,6 +286,41 @@ async function main() {
       'refused storage logs one warning (' + failed.map((l) => l.text).join(' | ') + ')');
   }
   await refused.close();
+
+  // Packs that arrive late (a slow network): the game screen shows an empty board without
+  // blocking the page, and builds it when its pack comes.
+  const slow = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  let slowRelease;
+  const slowHeld = new Promise((r) => { slowRelease = r; });
+  await slow.route('**/data/Data/**/bundle.json', async (route) => { await slowHeld; await route.continue(); });
+  const slowPage = await slow.newPage();
+  await slowPage.goto(url);
+  const slowLog = [];
+  const slowState = async () => {
+    const x = await slowPage.evaluate(() => (window.qmState ? window.qmState() : null));
+    if (x) slowLog.push(...x.log);
+    return x;
+  };
+  let sw = null;
+  for (let i = 0; i < 200 && !(sw && sw.scene === 'LevelPackScene'); i++) { await sleep(50); sw = await slowState(); }
+  const slowPack = sw && find(sw, (o) => /^btnPack_/.test(o.name));
+  if (check(!!slowPack, 'the pack list appears while the packs are still on their way')) {
+    const p = css(sw, screenOf(sw, slowPack));
+    await slowPage.touchscreen.tap(p.x, p.y);
+    for (let i = 0; i < 200 && sw.scene !== 'GameScene'; i++) { await sleep(50); sw = await slowState(); }
+    await sleep(500);
+    sw = await slowState();
+    check(sw.scene === 'GameScene' && sw.board && sw.board.cells.length === 0 &&
+      slowLog.some((l) => /^Waiting for the pack /.test(l.text)), 'the board waits empty for its pack');
+    slowRelease();
+    for (let i = 0; i < 200 && !(sw.board && sw.board.cells.length > 0); i++) { await sleep(50); sw = await slowState(); }
+    check(sw.board && sw.board.cells.length > 0 && !slowLog.some((l) => /cannot be played/.test(l.text)),
+      'the board is built when its pack arrives');
+  }
+  slowRelease();
+  await slow.close();
 
   // A desktop browser: the mouse taps, Ctrl + wheel pinches around the pointer and a double
   // click is a double tap.

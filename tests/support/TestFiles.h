@@ -1,4 +1,4 @@
-// Scratch folders and whole-file helpers for the platform tests.
+// Scratch folders and whole-file helpers for the tests that touch files.
 #pragma once
 
 #include <unistd.h>

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Prints the figures of one scripts/figures.sh run as one table: figure, game, baseline, ratio,
+target, and whether the target is met."""
+import json
+import os
+import sys
+
+out = sys.argv[1]
+
+
+def load(name):
+    path = os.path.join(out, name)
+    return json.load(open(path)) if os.path.exists(path) else None
+
+
+rows = []  # figure, game, baseline, ratio, target, met
+
+
+def row(figure, game, base, fmt, target, met, ratio=None):
+    g = fmt % game if game is not None else "-"
+    b = fmt % base if base is not None else "-"
+    if ratio is None and game is not None and base:
+        ratio = game / base
+    r = "%.2f" % ratio if ratio is not None else "-"
+    rows.append((figure, g, b, r, target, "-" if met is None else ("yes" if met else "NO")))
+
+
+level = load("level.json")
+if level:
+    us, ref, ins = level["medianUs"], level["referenceUs"], level["instructions"]
+    row("level start, median us (puzzle_bench)", us, ref, "%.2f", "< 10 us", us is not None and us < 10)
+    row("level start, instructions per start (callgrind)", ins, level.get("referenceInstructions"),
+        "%.0f", "< 80,000", ins is not None and ins < 80000)
+
+desk = load("desktop.json")
+if desk:
+    m, g = desk["min"], desk["game"]
+    ff, mf = g.get("firstFrameMs"), m.get("firstFrameMs")
+    row("desktop first frame, ms from exec (Xvfb)", ff, mf, "%.1f", "<= 1.3 x minimal SDL2 window",
+        ff is not None and mf is not None and ff <= 1.3 * mf)
+    row("desktop peak memory, MiB", g.get("peakMiB"), m.get("peakMiB"), "%.1f", "< 40 MiB",
+        g.get("peakMiB", 1e9) < 40)
+    row("desktop library lines on the terminal", g.get("libraryLines"), m.get("libraryLines"), "%d",
+        "0 (one game line without sound)", g.get("libraryLines") == 0)
+    for name in ("game --gl", "game --software"):
+        v = desk.get(name)
+        if v and v.get("firstFrameMs") is not None:
+            row("  %s: first frame, ms" % name, v["firstFrameMs"], mf, "%.1f", "(for comparison)", None)
+            row("  %s: peak memory, MiB" % name, v["peakMiB"], m.get("peakMiB"), "%.1f", "(for comparison)", None)
+
+size = load("size.json")
+if size:
+    row("page download, KB gzip -9 (html+js+wasm)", size["game"] / 1000, size["min"] / 1000, "%.1f",
+        "< 260 KB", size["game"] < 260000)
+web = load("web.json")
+if web:
+    f = web["firstFrame"]
+    row("page first frame, ms (headless Chromium)", f["game"], f["min"], "%.1f",
+        "<= 1.6 x minimal Emscripten page", f["game"] is not None and f["min"] and f["game"] <= 1.6 * f["min"])
+    i = web.get("idle")
+    if i:
+        rows.append(("idle browser CPU, % of a core over 30 s", "%.2f" % i["gamePct"], "%.2f" % i["emptyPct"],
+                     "%+.2f" % i["diffPct"], "within +0.5 of an empty page", "yes" if i["diffPct"] <= 0.5 else "NO"))
+
+head = ("figure", "game", "baseline", "ratio", "target", "met")
+widths = [max(len(str(r[k])) for r in rows + [head]) for k in range(len(head))]
+line = lambda r: "  ".join(str(c).ljust(w) if k == 0 or k == 4 else str(c).rjust(w)
+                           for k, (c, w) in enumerate(zip(r, widths)))
+print(line(head))
+print("  ".join("-" * w for w in widths))
+for r in rows:
+    print(line(r))
+notes = []
+if desk:
+    g = desk["game"]
+    if g.get("renderer"):
+        notes.append("desktop renderer by default: " + g["renderer"])
+    lib = [l for l in g.get("stderr", []) if not l.startswith("[")]
+    if lib:
+        notes.append("library lines: " + lib[0] + (" (and %d more)" % (len(lib) - 1) if len(lib) > 1 else ""))
+if web and web.get("idle"):
+    notes.append("idle samples (game/empty %, frames, audio before/after): " + "; ".join(
+        "%.2f/%.2f, %d, %s" % (x["gamePct"], x["emptyPct"], x["frames"], x["audio"]) for x in web["idle"]["runs"]))
+if level:
+    notes.append("level start baseline: " + ("the frozen reference of the earlier start (puzzle_bench, "
+                                            "puzzle_level_start N reference)" if level.get("referenceUs")
+                                            else "none (puzzle_bench has no reference)"))
+for n in notes:
+    print("note: " + n)
