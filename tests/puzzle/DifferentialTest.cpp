@@ -298,10 +298,14 @@ TEST(Differential, LevelStartMatchesTheReference) {
         }
         ++built;
 
-        // One build, and sometimes a second one after it into the same grid, as the board's
-        // row fitting does when a caller does not clear in between.
-        const int builds = m.Chance(15) ? 2 : 1;
+        // One build, or several: cleared in between, as the board's row fitting rebuilds at
+        // wider and wider rows, or into the same grid, as a caller that does not clear.
+        const int builds = m.Chance(20) ? 2 + m.Below(3) : 1;
         for (int b = 0; b < builds; ++b) {
+            if (b > 0 && m.Chance(60)) {
+                model.puzzle.letterInfoLst.clear();
+                ref.puzzle.letterInfoLst.clear();
+            }
             const int width = m.Chance(80) ? 10 + m.Below(12) : 1 + m.Below(40);
             model.puzzle.GetLetterInfo(model.puzzle.letterInfoLst, *info, model.puzzle.MAX_ROW,
                                        width);
