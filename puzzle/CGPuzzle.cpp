@@ -138,29 +138,55 @@ bool DistinctBytes(const std::vector<std::string>& alphabet) {
 
 }  // namespace
 
+namespace {
+
+// The repair that makes the shuffled alphabet a derangement, over n places: a letter left on
+// its own place (fixed(k)) is swapped with the next such letter after it (FindNextSame), or
+// else with the first place whose letter has moved and that is not the own place of the letter
+// at k (partner(k, q), FindRightPosForSwap).
+template <typename Fixed, typename Partner, typename Swap>
+void RepairFixedPlaces(int n, Fixed fixed, Partner partner, Swap swap) {
+    for (int k = 0; k < n; ++k) {
+        if (!fixed(k)) {
+            continue;
+        }
+        int q = k + 1;
+        while (q < n && !fixed(q)) {
+            ++q;
+        }
+        if (q == n) {
+            q = 0;
+            while (q < n && !partner(k, q)) {
+                ++q;
+            }
+        }
+        if (q < n) {
+            swap(k, q);
+        }
+    }
+}
+
+}  // namespace
+
 CGPuzzle::StrLst CGPuzzle::MakeCipherAlphabet(const StrLst& _alphabet) {
     if (!DistinctBytes(_alphabet)) {
         StrLst lst = MakeCloneArr(_alphabet);
         MessLst(lst, 0.7f);
-        const int n = static_cast<int>(lst.size());
-        for (int k = 0; k < n; ++k) {
-            if (lst[static_cast<std::size_t>(k)] != _alphabet[static_cast<std::size_t>(k)]) {
-                continue;
-            }
-            int q = FindNextSame(lst, _alphabet, k + 1);
-            if (q >= 0) {
-                SwapTwoStrs(lst, k, q);
-                continue;
-            }
-            q = FindRightPosForSwap(lst, _alphabet, lst[static_cast<std::size_t>(k)]);
-            if (q >= 0) {
-                SwapTwoStrs(lst, k, q);
-            }
-        }
+        RepairFixedPlaces(
+            static_cast<int>(lst.size()),
+            [&](int p) {
+                return lst[static_cast<std::size_t>(p)] == _alphabet[static_cast<std::size_t>(p)];
+            },
+            [&](int k, int p) {
+                const std::string& plain = _alphabet[static_cast<std::size_t>(p)];
+                return lst[static_cast<std::size_t>(p)] != plain &&
+                       lst[static_cast<std::size_t>(k)] != plain;
+            },
+            [&](int a, int b) { SwapTwoStrs(lst, a, b); });
         return lst;
     }
-    // The same steps on positions: at[k] is the position of the letter now at k, so a letter
-    // stands on its own place exactly when at[k] == k.
+    // The same steps on positions: at[k] is the position of the letter now at k. The letters
+    // are distinct bytes, so they compare as their positions do.
     const int n = static_cast<int>(_alphabet.size());
     std::array<std::uint8_t, 256> at;
     for (int k = 0; k < n; ++k) {
@@ -170,25 +196,12 @@ CGPuzzle::StrLst CGPuzzle::MakeCipherAlphabet(const StrLst& _alphabet) {
         std::swap(at[static_cast<std::size_t>(a)], at[static_cast<std::size_t>(b)]);
     };
     WithDraw(random, [&](auto& draw) { detail::MessSwaps(draw, n, 0.7f, swap); });
-    auto fixed = [&](int p) { return at[static_cast<std::size_t>(p)] == p; };
-    for (int k = 0; k < n; ++k) {
-        if (!fixed(k)) {
-            continue;
-        }
-        int q = k + 1;  // FindNextSame
-        while (q < n && !fixed(q)) {
-            ++q;
-        }
-        if (q == n) {  // FindRightPosForSwap: moved, and not the place of the letter at k
-            q = 0;
-            while (q < n && (fixed(q) || at[static_cast<std::size_t>(k)] == q)) {
-                ++q;
-            }
-        }
-        if (q < n) {
-            swap(k, q);
-        }
-    }
+    RepairFixedPlaces(
+        n, [&](int p) { return at[static_cast<std::size_t>(p)] == p; },
+        [&](int k, int p) {
+            return at[static_cast<std::size_t>(p)] != p && at[static_cast<std::size_t>(k)] != p;
+        },
+        swap);
     StrLst lst;
     lst.reserve(_alphabet.size());
     for (int k = 0; k < n; ++k) {
@@ -230,7 +243,7 @@ void CGPuzzle::SwapTwoStrs(StrLst& _lst, int _i0, int _i1) const {
 
 namespace {
 
-// The widths of the words of a text split at ' ', in UTF-16 code units as Utf16Length counts.
+// The widths of the words of a text split at ' ', in UTF-16 code units.
 void WordWidths(std::string_view text, std::vector<int>& widths) {
     widths.clear();
     // Plain ASCII, as every prepared quotation is: a word is as wide as it is long.
@@ -238,23 +251,10 @@ void WordWidths(std::string_view text, std::vector<int>& widths) {
     for (const char ch : text) {
         bits = static_cast<unsigned char>(bits | static_cast<unsigned char>(ch));
     }
-    if (bits < 0x80u) {
-        ForEachPiece(text, ' ', [&](std::string_view word) {
-            widths.push_back(static_cast<int>(word.size()));
-        });
-        return;
-    }
-    int n = 0;
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == ' ') {
-            widths.push_back(n);
-            n = 0;
-            continue;
-        }
-        n += ((b & 0xC0u) != 0x80u ? 1 : 0) + (b >= 0xF0u ? 1 : 0);
-    }
-    widths.push_back(n);
+    const bool ascii = bits < 0x80u;
+    ForEachPiece(text, ' ', [&](std::string_view word) {
+        widths.push_back(ascii ? static_cast<int>(word.size()) : Utf16Length(word));
+    });
 }
 
 }  // namespace
@@ -446,8 +446,9 @@ std::pair<std::size_t, int> DrawOptionPositions(Pool& pool, Draw& source, std::s
 // loop has the registers to itself.
 template <typename Draw, typename T>
 [[gnu::noinline]] std::pair<std::size_t, int> DrawOptionPositions(Draw& draw, std::size_t size,
-                                                std::size_t letterAt, std::size_t cipherAt,
-                                                int draws, T self, T* buffer) {
+                                                                  std::size_t letterAt,
+                                                                  std::size_t cipherAt, int draws,
+                                                                  T self, T* buffer) {
     if (size <= BytePool::kMax) {
         BytePool pool;
         return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, self, buffer);
@@ -549,8 +550,8 @@ struct RowRun {
     for (; run.word < end; ++run.word, run.p = nullptr) {
         if (run.p == nullptr) {
             if (run.word > first) {
-                new (run.at++) LetterInfo{row, run.column++, CellText::Of(' '), {},
-                                          CellText::Of('-'), Space, {}, 0};
+                new (run.at++) LetterInfo{
+                    row, run.column++, CellText::Of(' '), {}, CellText::Of('-'), Space, {}, 0};
                 ++run.cell;
             }
             // A word without a code (a faulty file) gives no cells rather than a read past
@@ -577,16 +578,16 @@ struct RowRun {
             const unsigned digit = static_cast<unsigned char>(p[2]) - unsigned{'0'};
             const int state = digit <= 9 ? static_cast<int>(digit) : Show;
             // A letter of the alphabet shows its cipher letter, anything else itself.
-            new (run.at++) LetterInfo{
-                row,
-                run.column,
-                CellText::Of(letter),
-                (text & kByteCipher) != 0 ? CellText::Of(static_cast<char>(text & 0xFFu))
-                                          : CellText(),
-                text == 0 ? CellText::Of(letter) : CellText(),
-                state,
-                {},
-                0};
+            new (run.at++)
+                LetterInfo{row,
+                           run.column,
+                           CellText::Of(letter),
+                           (text & kByteCipher) != 0 ? CellText::Of(static_cast<char>(text & 0xFFu))
+                                                     : CellText(),
+                           text == 0 ? CellText::Of(letter) : CellText(),
+                           state,
+                           {},
+                           0};
             // Kept, or overwritten by the next: no branch on the cells' mix of states.
             blanks[run.blankCount] = {static_cast<std::uint32_t>(run.cell),
                                       static_cast<unsigned char>(LowerAscii(letter))};
@@ -686,8 +687,8 @@ void GiveOptionLists(const CGPuzzle& puzzle, Draw& draw, LetterGrid& grid,
             continue;
         }
         if (firstRow > 0) {
-            cell.optLst = puzzle.FindSameLst(grid, cell.letter,
-                                             static_cast<int>(firstRow) + cell.i, cell.j);
+            cell.optLst =
+                puzzle.FindSameLst(grid, cell.letter, static_cast<int>(firstRow) + cell.i, cell.j);
         }
         if (!cell.optLst) {
             cell.optLst = newList(cell);
@@ -773,26 +774,25 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
             // The rest of this code, piece by piece.
             const std::string& code = codes[static_cast<std::size_t>(run.word)];
             pairs_.clear();
-            ForEachCodePair(
-                std::string_view(run.p,
-                                 static_cast<std::size_t>(code.data() + code.size() - run.p)),
-                [this](std::string_view piece, std::string_view state, bool hasState) {
-                    // A missing or unreadable state shows the character: never a blank that
-                    // cannot be solved.
-                    pairs_.emplace_back(piece,
-                                        hasState ? ParseStatePiece(state).value_or(Show) : Show);
-                    return true;
-                });
+            ForEachCodePair(std::string_view(
+                                run.p, static_cast<std::size_t>(code.data() + code.size() - run.p)),
+                            [this](std::string_view piece, std::string_view state, bool hasState) {
+                                // A missing or unreadable state shows the character: never a blank
+                                // that cannot be solved.
+                                pairs_.emplace_back(
+                                    piece, hasState ? ParseStatePiece(state).value_or(Show) : Show);
+                                return true;
+                            });
             for (const auto& [piece, state] : pairs_) {
                 const int c = run.column++;
                 cells.AddCell([&] { return GeneralCell(*this, ri, c, piece, state); });
                 if (blankCount == blanks_.size()) {
                     blanks_.resize(2 * blanks_.size() + 1);
                 }
-                blanks_[blankCount] = {
-                    static_cast<std::uint32_t>(cells.Index(cells.Room(0)) - 1),
-                    piece.size() == 1 ? static_cast<unsigned char>(LowerAscii(piece[0]))
-                                      : kLongLetter};
+                blanks_[blankCount] = {static_cast<std::uint32_t>(cells.Index(cells.Room(0)) - 1),
+                                       piece.size() == 1
+                                           ? static_cast<unsigned char>(LowerAscii(piece[0]))
+                                           : kLongLetter};
                 blankCount += state == Hide ? 1 : 0;
             }
             // On with the next word, with room again for the rest of the row.
@@ -848,7 +848,6 @@ CGPuzzle::OptLst CGPuzzle::FindSameLst(const LetterGrid& _letterInfoLst, const s
     }
     return found;
 }
-
 
 // ---- State queries ----
 

@@ -104,9 +104,7 @@ class CellText {
     friend bool operator==(const CellText& a, const CellText& b) noexcept {
         return a.view() == b.view();
     }
-    friend bool operator==(const CellText& a, std::string_view b) noexcept {
-        return a.view() == b;
-    }
+    friend bool operator==(const CellText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const CellText& a, const std::string& b) noexcept {
         return a.view() == std::string_view(b);
     }

@@ -217,8 +217,9 @@ constexpr std::array<bool, 256> kPlainLetter = MakePlainLetters();
         // One word and its code: "x_0" pairs joined by '_'; after the last pair the code ends
         // at '/' or the end, with or without a '_' (an empty piece, no pair) before it.
         for (;;) {
-            if (end - p < 3 || w == wordsEnd || *w != p[0] || !kPlainLetter[static_cast<unsigned char>(p[0])] ||
-                p[1] != '_' || static_cast<unsigned char>(p[2] - '0') > 9) {
+            if (end - p < 3 || w == wordsEnd || *w != p[0] ||
+                !kPlainLetter[static_cast<unsigned char>(p[0])] || p[1] != '_' ||
+                static_cast<unsigned char>(p[2] - '0') > 9) {
                 return false;
             }
             ++w;

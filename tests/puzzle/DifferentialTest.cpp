@@ -29,8 +29,7 @@ struct Stream {
     enum Kind { Game, Other, None };
     Stream(Kind k, std::uint64_t seed) : kind(k), game(seed), other(seed) {}
     RandomSource* Source() {
-        return kind == Game ? static_cast<RandomSource*>(&game)
-                            : kind == Other ? &other : nullptr;
+        return kind == Game ? static_cast<RandomSource*>(&game) : kind == Other ? &other : nullptr;
     }
     std::uint64_t State() const { return kind == Game ? game.State() : other.State(); }
     Kind kind;
@@ -53,8 +52,22 @@ struct Maker {
 // One character of a word: mostly lower-case letters, then capitals, punctuation, digits and
 // characters of two to four bytes.
 std::string Character(Maker& m) {
-    static const char* const kOdd[] = {",", ".", "'", "!", "?", "-", ";", ":", "\"", "(", ")",
-                                       "0", "7", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    static const char* const kOdd[] = {",",
+                                       ".",
+                                       "'",
+                                       "!",
+                                       "?",
+                                       "-",
+                                       ";",
+                                       ":",
+                                       "\"",
+                                       "(",
+                                       ")",
+                                       "0",
+                                       "7",
+                                       "\xC3\xA9",
+                                       "\xE2\x82\xAC",
+                                       "\xF0\x9F\x98\x80"};
     const int roll = m.Below(100);
     if (roll < 70) {
         return std::string(1, static_cast<char>('a' + m.Below(26)));
@@ -234,9 +247,7 @@ struct Side {
         : stream(kind, seed), text(level) {
         puzzle.random = stream.Source();
         puzzle.debugLog = [this](const std::string& line) { log.push_back(line); };
-        puzzle.loadText = [this](const std::string&) -> std::optional<std::string> {
-            return text;
-        };
+        puzzle.loadText = [this](const std::string&) -> std::optional<std::string> { return text; };
         puzzle.alphabet = alphabet;
         puzzle.MAX_OPT = maxOpt;
     }
@@ -271,8 +282,8 @@ TEST(Differential, LevelStartMatchesTheReference) {
             ASSERT_EQ(model.puzzle.cipherAlphabet, ref.puzzle.cipherAlphabet);
             ASSERT_NO_FATAL_FAILURE(sameStream());
             if (m.Chance(5)) {
-                const auto keep = static_cast<std::size_t>(m.Below(static_cast<int>(
-                    model.puzzle.cipherAlphabet.size())));
+                const auto keep = static_cast<std::size_t>(
+                    m.Below(static_cast<int>(model.puzzle.cipherAlphabet.size())));
                 model.puzzle.cipherAlphabet.resize(keep);
                 ref.puzzle.cipherAlphabet.resize(keep);
             }
@@ -309,8 +320,7 @@ TEST(Differential, LevelStartMatchesTheReference) {
             const int width = m.Chance(80) ? 10 + m.Below(12) : 1 + m.Below(40);
             model.puzzle.GetLetterInfo(model.puzzle.letterInfoLst, *info, model.puzzle.MAX_ROW,
                                        width);
-            ref.puzzle.GetLetterInfo(ref.puzzle.letterInfoLst, *refInfo, ref.puzzle.MAX_ROW,
-                                     width);
+            ref.puzzle.GetLetterInfo(ref.puzzle.letterInfoLst, *refInfo, ref.puzzle.MAX_ROW, width);
             ASSERT_EQ(model.puzzle.MAX_ROW, ref.puzzle.MAX_ROW);
             ASSERT_EQ(DescribeGrid(model.puzzle.letterInfoLst),
                       DescribeGrid(ref.puzzle.letterInfoLst));
@@ -343,9 +353,10 @@ TEST(Differential, OptionListsMatchTheReference) {
         p.random = mine.Source();
         r.random = theirs.Source();
         const std::string letter = m.Chance(50) ? Character(m) : alphabet.back();
-        const std::string cipher = m.Chance(80) ? alphabet[static_cast<std::size_t>(
-                                                      m.Below(static_cast<int>(alphabet.size())))]
-                                                : "";
+        const std::string cipher =
+            m.Chance(80)
+                ? alphabet[static_cast<std::size_t>(m.Below(static_cast<int>(alphabet.size())))]
+                : "";
         const int count = m.Pick({0, 1, 2, 15, 16, 17, 40});
         ASSERT_EQ(p.GetOptLst(alphabet, letter, cipher, count),
                   r.GetOptLst(alphabet, letter, cipher, count))

@@ -118,8 +118,7 @@ TEST(LetterGrid, ClearedAndRebuiltAsTheBoardFitsRows) {
     // A rebuild into a cleared grid reuses its room; it must give what a new grid gets from
     // the same draws, at every width the board tries.
     const std::string level =
-        "T\nA\nSome words are longer than others, and rows break between them.\n\n" +
-        [] {
+        "T\nA\nSome words are longer than others, and rows break between them.\n\n" + [] {
             std::string codes;
             for (const char* word : {"Some", "words", "are", "longer", "than", "others,", "and",
                                      "rows", "break", "between", "them."}) {
