@@ -783,7 +783,9 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
                                     piece, hasState ? ParseStatePiece(state).value_or(Show) : Show);
                                 return true;
                             });
-            for (const auto& [piece, state] : pairs_) {
+            for (const std::pair<std::string_view, int>& pair : pairs_) {
+                const std::string_view piece = pair.first;
+                const int state = pair.second;
                 const int c = run.column++;
                 cells.AddCell([&] { return GeneralCell(*this, ri, c, piece, state); });
                 if (blankCount == blanks_.size()) {
