@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,34 +181,53 @@ std::string Describe(const Cell& c) {
     return out;
 }
 
-// The cells of a grid and, for each cell with options, the first cell holding the same list.
-template <typename Grid>
-std::vector<std::string> DescribeGrid(const Grid& grid) {
-    std::vector<std::string> out;
-    std::vector<std::pair<const void*, std::string>> firstHolder;
-    for (std::size_t r = 0; r < grid.size(); ++r) {
-        out.push_back("row " + std::to_string(grid[r].size()));
-        for (std::size_t c = 0; c < grid[r].size(); ++c) {
-            const auto& cell = grid[r][c];
-            std::string line = Describe(cell);
-            if (cell.optLst) {
-                const void* list = cell.optLst.get();
-                std::string holder = std::to_string(r) + "," + std::to_string(c);
-                for (const auto& [seen, at] : firstHolder) {
-                    if (seen == list) {
-                        holder = at;
-                        break;
-                    }
-                }
-                if (holder == std::to_string(r) + "," + std::to_string(c)) {
-                    firstHolder.emplace_back(list, holder);
-                }
-                line += " shared with " + holder;
-            }
-            out.push_back(line);
+// Where a cell's option list was first held in the grid, in reading order (the lists seen so
+// far are kept in `seen`), or -1 for a cell without one: the sharing of lists, compared
+// between the two sides without building their strings.
+template <typename Lists, typename List>
+int FirstHolder(Lists& seen, const List& list, int cell) {
+    if (!list) {
+        return -1;
+    }
+    for (const auto& [held, at] : seen) {
+        if (held == list) {
+            return at;
         }
     }
-    return out;
+    seen.emplace_back(list, cell);
+    return cell;
+}
+
+// The first cell in which the grids differ, described on both sides, or "" when they agree.
+template <typename ModelGrid, typename RefGrid>
+std::string FirstDifference(const ModelGrid& model, const RefGrid& ref) {
+    if (model.size() != ref.size()) {
+        return "rows " + std::to_string(model.size()) + " and " + std::to_string(ref.size());
+    }
+    std::vector<std::pair<OptionList, int>> modelSeen;
+    std::vector<std::pair<std::shared_ptr<std::vector<std::string>>, int>> refSeen;
+    int cell = 0;
+    for (std::size_t r = 0; r < model.size(); ++r) {
+        if (model[r].size() != ref[r].size()) {
+            return "row " + std::to_string(r) + ": " + std::to_string(model[r].size()) + " and " +
+                   std::to_string(ref[r].size()) + " cells";
+        }
+        for (std::size_t c = 0; c < model[r].size(); ++c, ++cell) {
+            const auto& a = model[r][c];
+            const auto& b = ref[r][c];
+            const bool same =
+                a.i == b.i && a.j == b.j && a.letter == b.letter &&
+                a.cipherLetter == b.cipherLetter && a.fillingLetter == b.fillingLetter &&
+                a.bitInfo == b.bitInfo && a.inst == b.inst &&
+                FirstHolder(modelSeen, a.optLst, cell) == FirstHolder(refSeen, b.optLst, cell) &&
+                (!a.optLst || *a.optLst == *b.optLst);
+            if (!same) {
+                return "cell " + std::to_string(r) + "," + std::to_string(c) + ":\n  " +
+                       Describe(a) + "\n  " + Describe(b);
+            }
+        }
+    }
+    return "";
 }
 
 template <typename Info>
@@ -322,8 +342,7 @@ TEST(Differential, LevelStartMatchesTheReference) {
                                        width);
             ref.puzzle.GetLetterInfo(ref.puzzle.letterInfoLst, *refInfo, ref.puzzle.MAX_ROW, width);
             ASSERT_EQ(model.puzzle.MAX_ROW, ref.puzzle.MAX_ROW);
-            ASSERT_EQ(DescribeGrid(model.puzzle.letterInfoLst),
-                      DescribeGrid(ref.puzzle.letterInfoLst));
+            ASSERT_EQ(FirstDifference(model.puzzle.letterInfoLst, ref.puzzle.letterInfoLst), "");
             ASSERT_EQ(model.log, ref.log);
             ASSERT_NO_FATAL_FAILURE(sameStream());
             ASSERT_EQ(model.puzzle.DeliverStrs(info->content, width),
