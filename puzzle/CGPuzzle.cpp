@@ -681,8 +681,9 @@ void GiveOptionLists(const CGPuzzle& puzzle, Draw& draw, LetterGrid& grid,
     };
     for (std::size_t b = 0; b < blankCount; ++b) {
         LetterInfo& cell = cells.At(blanks[b].cell);
+        // A list remembered is never null: it is the one its first blank was given.
         const OptionList** known = given(blanks[b], cell.letter);
-        if (known != nullptr && *known != nullptr && **known) {
+        if (known != nullptr && *known != nullptr) {
             cell.optLst = **known;
             continue;
         }
