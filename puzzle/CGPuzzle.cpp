@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "puzzle/Letters.h"
+#include "puzzle/OptionPools.h"
 
 namespace qm {
 
@@ -325,60 +326,6 @@ CGPuzzle::StrLst CGPuzzle::CopyPartOfLst(const StrLst& _lst, int _start, int _en
 
 namespace {
 
-// The positions not yet drawn, in alphabet order, for alphabets of up to 32 letters: a byte
-// each. Taking one out moves the bytes after it down by one as a single 32-byte copy through
-// registers, the same whichever was taken: a branch or a copy whose length followed the drawn
-// value would be mispredicted about every other time.
-class BytePool {
-  public:
-    static constexpr std::size_t kMax = 32;
-
-    // Positions past the size are never read: a draw is below the count left.
-    BytePool() { std::memcpy(bytes_, kInOrder.data(), kInOrder.size()); }
-    void RemoveAt(std::size_t k) {
-        unsigned char after[kMax];
-        std::memcpy(after, bytes_ + k + 1, kMax);
-        std::memcpy(bytes_ + k, after, kMax);
-    }
-    // The k-th position left, taken out.
-    int Take(std::size_t k) {
-        const int position = bytes_[k];
-        RemoveAt(k);
-        return position;
-    }
-
-  private:
-    static constexpr std::array<unsigned char, 2 * kMax> kInOrder = [] {
-        std::array<unsigned char, 2 * kMax> bytes{};
-        for (std::size_t k = 0; k < kMax; ++k) {
-            bytes[k] = static_cast<unsigned char>(k);
-        }
-        return bytes;
-    }();
-    unsigned char bytes_[2 * kMax];  // room for the copy past the last position
-};
-
-// The same for any size, as a list of ints.
-class LargePool {
-  public:
-    explicit LargePool(std::size_t size) : positions_(size) {
-        for (std::size_t k = 0; k < size; ++k) {
-            positions_[k] = static_cast<int>(k);
-        }
-    }
-    void RemoveAt(std::size_t k) {
-        positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    int Take(std::size_t k) {
-        const int position = positions_[k];
-        RemoveAt(k);
-        return position;
-    }
-
-  private:
-    std::vector<int> positions_;
-};
-
 // The first position of the alphabet, other than `skip`, whose letter is `letter` lower-cased
 // (compared without a copy); the alphabet's size for none.
 std::size_t FindLowered(const std::vector<std::string>& alphabet, std::string_view letter,
@@ -449,8 +396,8 @@ template <typename Draw, typename T>
                                                                   std::size_t letterAt,
                                                                   std::size_t cipherAt, int draws,
                                                                   T self, T* buffer) {
-    if (size <= BytePool::kMax) {
-        BytePool pool;
+    if (size <= SmallPool::kMax) {
+        SmallPool pool(size);
         return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, self, buffer);
     }
     LargePool pool(size);
