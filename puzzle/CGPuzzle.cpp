@@ -5,34 +5,59 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "puzzle/Letters.h"
+#include "puzzle/OptionPools.h"
 
 namespace qm {
 
 namespace {
 
-// Draws in [a, b) as CGPuzzle::Draw makes them. The game's own generator is final, so its draws
-// are called directly and inline; any other source goes through its interface.
+// Draws in [a, b) as CGPuzzle::Draw makes them, from any source through its interface.
+// Local() gives the drawer a hot loop uses by value, Keep(local) takes it back after.
 struct SourceDraw {
     RandomSource* source;
     int operator()(int a, int b) const {
         return (source == nullptr || b <= a) ? a : source->Range(a, b);
     }
+    SourceDraw Local() const { return *this; }
+    void Keep(const SourceDraw&) {}
 };
 
-struct GameDraw {
-    Pcg32* game;
-    int operator()(int a, int b) const { return game->Range(a, b); }  // a when b <= a
+// The same from the game's own generator, drawn from a copy of it that is written back when
+// done: the class is final, so its draws are called directly and inline, and a copy held by
+// value in a loop keeps its state in registers. Nothing else may draw from the generator
+// meanwhile.
+class GameDraw {
+  public:
+    struct Value {
+        Pcg32 rng;
+        int operator()(int a, int b) { return rng.Range(a, b); }  // a when b <= a
+    };
+    explicit GameDraw(Pcg32& game) : game_(game), local_{game} {}
+    ~GameDraw() { game_ = local_.rng; }
+    GameDraw(const GameDraw&) = delete;
+    GameDraw& operator=(const GameDraw&) = delete;
+    int operator()(int a, int b) { return local_(a, b); }
+    Value Local() const { return local_; }
+    void Keep(const Value& value) { local_ = value; }
+
+  private:
+    Pcg32& game_;
+    Value local_;
 };
 
+// f(draw) with the draws of the source as suits it; draw is passed by reference.
 template <typename F>
 decltype(auto) WithDraw(RandomSource* source, F&& f) {
     if (auto* game = dynamic_cast<Pcg32*>(source)) {
-        return f(GameDraw{game});
+        GameDraw draw(*game);
+        return f(draw);
     }
-    return f(SourceDraw{source});
+    SourceDraw draw{source};
+    return f(draw);
 }
 
 }  // namespace
@@ -114,29 +139,55 @@ bool DistinctBytes(const std::vector<std::string>& alphabet) {
 
 }  // namespace
 
+namespace {
+
+// The repair that makes the shuffled alphabet a derangement, over n places: a letter left on
+// its own place (fixed(k)) is swapped with the next such letter after it (FindNextSame), or
+// else with the first place whose letter has moved and that is not the own place of the letter
+// at k (partner(k, q), FindRightPosForSwap).
+template <typename Fixed, typename Partner, typename Swap>
+void RepairFixedPlaces(int n, Fixed fixed, Partner partner, Swap swap) {
+    for (int k = 0; k < n; ++k) {
+        if (!fixed(k)) {
+            continue;
+        }
+        int q = k + 1;
+        while (q < n && !fixed(q)) {
+            ++q;
+        }
+        if (q == n) {
+            q = 0;
+            while (q < n && !partner(k, q)) {
+                ++q;
+            }
+        }
+        if (q < n) {
+            swap(k, q);
+        }
+    }
+}
+
+}  // namespace
+
 CGPuzzle::StrLst CGPuzzle::MakeCipherAlphabet(const StrLst& _alphabet) {
     if (!DistinctBytes(_alphabet)) {
         StrLst lst = MakeCloneArr(_alphabet);
         MessLst(lst, 0.7f);
-        const int n = static_cast<int>(lst.size());
-        for (int k = 0; k < n; ++k) {
-            if (lst[static_cast<std::size_t>(k)] != _alphabet[static_cast<std::size_t>(k)]) {
-                continue;
-            }
-            int q = FindNextSame(lst, _alphabet, k + 1);
-            if (q >= 0) {
-                SwapTwoStrs(lst, k, q);
-                continue;
-            }
-            q = FindRightPosForSwap(lst, _alphabet, lst[static_cast<std::size_t>(k)]);
-            if (q >= 0) {
-                SwapTwoStrs(lst, k, q);
-            }
-        }
+        RepairFixedPlaces(
+            static_cast<int>(lst.size()),
+            [&](int p) {
+                return lst[static_cast<std::size_t>(p)] == _alphabet[static_cast<std::size_t>(p)];
+            },
+            [&](int k, int p) {
+                const std::string& plain = _alphabet[static_cast<std::size_t>(p)];
+                return lst[static_cast<std::size_t>(p)] != plain &&
+                       lst[static_cast<std::size_t>(k)] != plain;
+            },
+            [&](int a, int b) { SwapTwoStrs(lst, a, b); });
         return lst;
     }
-    // The same steps on positions: at[k] is the position of the letter now at k, so a letter
-    // stands on its own place exactly when at[k] == k.
+    // The same steps on positions: at[k] is the position of the letter now at k. The letters
+    // are distinct bytes, so they compare as their positions do.
     const int n = static_cast<int>(_alphabet.size());
     std::array<std::uint8_t, 256> at;
     for (int k = 0; k < n; ++k) {
@@ -145,26 +196,13 @@ CGPuzzle::StrLst CGPuzzle::MakeCipherAlphabet(const StrLst& _alphabet) {
     auto swap = [&](int a, int b) {
         std::swap(at[static_cast<std::size_t>(a)], at[static_cast<std::size_t>(b)]);
     };
-    WithDraw(random, [&](auto draw) { detail::MessSwaps(draw, n, 0.7f, swap); });
-    auto fixed = [&](int p) { return at[static_cast<std::size_t>(p)] == p; };
-    for (int k = 0; k < n; ++k) {
-        if (!fixed(k)) {
-            continue;
-        }
-        int q = k + 1;  // FindNextSame
-        while (q < n && !fixed(q)) {
-            ++q;
-        }
-        if (q == n) {  // FindRightPosForSwap: moved, and not the place of the letter at k
-            q = 0;
-            while (q < n && (fixed(q) || at[static_cast<std::size_t>(k)] == q)) {
-                ++q;
-            }
-        }
-        if (q < n) {
-            swap(k, q);
-        }
-    }
+    WithDraw(random, [&](auto& draw) { detail::MessSwaps(draw, n, 0.7f, swap); });
+    RepairFixedPlaces(
+        n, [&](int p) { return at[static_cast<std::size_t>(p)] == p; },
+        [&](int k, int p) {
+            return at[static_cast<std::size_t>(p)] != p && at[static_cast<std::size_t>(k)] != p;
+        },
+        swap);
     StrLst lst;
     lst.reserve(_alphabet.size());
     for (int k = 0; k < n; ++k) {
@@ -206,7 +244,7 @@ void CGPuzzle::SwapTwoStrs(StrLst& _lst, int _i0, int _i1) const {
 
 namespace {
 
-// The widths of the words of a text split at ' ', in UTF-16 code units as Utf16Length counts.
+// The widths of the words of a text split at ' ', in UTF-16 code units.
 void WordWidths(std::string_view text, std::vector<int>& widths) {
     widths.clear();
     // Plain ASCII, as every prepared quotation is: a word is as wide as it is long.
@@ -214,23 +252,10 @@ void WordWidths(std::string_view text, std::vector<int>& widths) {
     for (const char ch : text) {
         bits = static_cast<unsigned char>(bits | static_cast<unsigned char>(ch));
     }
-    if (bits < 0x80u) {
-        ForEachPiece(text, ' ', [&](std::string_view word) {
-            widths.push_back(static_cast<int>(word.size()));
-        });
-        return;
-    }
-    int n = 0;
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == ' ') {
-            widths.push_back(n);
-            n = 0;
-            continue;
-        }
-        n += ((b & 0xC0u) != 0x80u ? 1 : 0) + (b >= 0xF0u ? 1 : 0);
-    }
-    widths.push_back(n);
+    const bool ascii = bits < 0x80u;
+    ForEachPiece(text, ' ', [&](std::string_view word) {
+        widths.push_back(ascii ? static_cast<int>(word.size()) : Utf16Length(word));
+    });
 }
 
 }  // namespace
@@ -301,87 +326,6 @@ CGPuzzle::StrLst CGPuzzle::CopyPartOfLst(const StrLst& _lst, int _start, int _en
 
 namespace {
 
-// Where the set bits of each byte value stand: kBitOfByte[v][r] is the place of the r-th set
-// bit of v.
-constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeBitOfByte() {
-    std::array<std::array<std::uint8_t, 8>, 256> table{};
-    for (unsigned v = 0; v < 256; ++v) {
-        unsigned r = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if ((v >> bit) & 1u) {
-                table[v][r++] = static_cast<std::uint8_t>(bit);
-            }
-        }
-    }
-    return table;
-}
-constexpr std::array<std::array<std::uint8_t, 8>, 256> kBitOfByte = MakeBitOfByte();
-
-// The positions not yet drawn, for alphabets of up to 32 letters, as the bits of a mask, with
-// the count of bits set up to each of its bytes. The draws pick positions at random, so a
-// branch or a copy whose length follows a drawn value is mispredicted about every other time;
-// finding the k-th position left by comparing the counts has neither.
-class MaskPool {
-  public:
-    static constexpr std::size_t kMax = 32;
-
-    explicit MaskPool(std::size_t size)
-        : left_(size >= kMax ? ~std::uint32_t{0} : (std::uint32_t{1} << size) - 1) {
-        std::uint32_t c = left_ - ((left_ >> 1) & 0x55555555u);
-        c = (c & 0x33333333u) + ((c >> 2) & 0x33333333u);
-        c = (c + (c >> 4)) & 0x0F0F0F0Fu;
-        upTo_ = c * 0x01010101u;
-    }
-    void Drop(std::size_t position) { Clear(static_cast<int>(position)); }
-    // The k-th position left in alphabet order, taken out.
-    int Take(std::size_t k) {
-        // The high bit of each byte whose count passes k; no count exceeds 32, so the bytes do
-        // not borrow from each other.
-        const auto next = static_cast<std::uint32_t>(k) + 1;
-        const std::uint32_t past = ((upTo_ | 0x80808080u) - next * 0x01010101u) & 0x80808080u;
-        const int byte = std::countr_zero(past) >> 3;
-        const std::uint32_t before = ((upTo_ << 8) >> (8 * byte)) & 0xFFu;
-        const int position =
-            8 * byte + kBitOfByte[(left_ >> (8 * byte)) & 0xFFu][next - 1 - before];
-        Clear(position);
-        return position;
-    }
-
-  private:
-    void Clear(int position) {
-        left_ &= ~(std::uint32_t{1} << position);
-        upTo_ -= 0x01010101u << (8 * (position >> 3));  // one fewer in its byte and those after
-    }
-
-    std::uint32_t left_;
-    std::uint32_t upTo_;  // byte b: the bits set in bytes 0 to b of left_
-};
-
-// The same for any size, as a list of ints.
-class LargePool {
-  public:
-    explicit LargePool(std::size_t size) : positions_(size) {
-        for (std::size_t k = 0; k < size; ++k) {
-            positions_[k] = static_cast<int>(k);
-        }
-    }
-    void Drop(std::size_t position) {
-        auto at = std::lower_bound(positions_.begin(), positions_.end(),
-                                   static_cast<int>(position));
-        if (at != positions_.end() && *at == static_cast<int>(position)) {
-            positions_.erase(at);
-        }
-    }
-    int Take(std::size_t k) {
-        const int position = positions_[k];
-        positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(k));
-        return position;
-    }
-
-  private:
-    std::vector<int> positions_;
-};
-
 // The first position of the alphabet, other than `skip`, whose letter is `letter` lower-cased
 // (compared without a copy); the alphabet's size for none.
 std::size_t FindLowered(const std::vector<std::string>& alphabet, std::string_view letter,
@@ -405,53 +349,59 @@ std::size_t FindLowered(const std::vector<std::string>& alphabet, std::string_vi
 // The steps of one option list, on positions in an alphabet of `size` letters: the pool is the
 // alphabet less the letter and its cipher letter (at letterAt and cipherAt, `size` for none;
 // only these two drops come before the draws), `draws` letters are drawn from it, each put
-// before or after the letter itself (-1), and the whole is shuffled. The list is left in
+// before or after the letter itself (`self`), and the whole is shuffled. The list is left in
 // buffer[first, first + count), returned as {first, count}; buffer has room for
 // 2 * min(draws, size) + 1.
-template <typename Pool, typename Draw>
-std::pair<std::size_t, int> DrawOptionPositions(Pool& pool, Draw& draw, std::size_t size,
+template <typename Pool, typename Draw, typename T>
+std::pair<std::size_t, int> DrawOptionPositions(Pool& pool, Draw& source, std::size_t size,
                                                 std::size_t letterAt, std::size_t cipherAt,
-                                                int draws, int* buffer) {
+                                                int draws, T self, T* buffer) {
+    auto draw = source.Local();
     std::size_t left = size;
     if (letterAt < size) {
-        pool.Drop(letterAt);
+        pool.RemoveAt(letterAt);
         --left;
     }
     if (cipherAt < size) {
-        pool.Drop(cipherAt);
+        pool.RemoveAt(cipherAt < letterAt ? cipherAt : cipherAt - 1);  // past the letter's
         --left;
     }
     // Room on both sides, as letters go to the front or the back; the side is taken
     // arithmetically, as a branch on it would be mispredicted half the time.
     std::size_t front = std::min(static_cast<std::size_t>(draws), size);
     std::size_t back = front + 1;
-    buffer[front] = -1;
+    buffer[front] = self;
     // A short pool (a tiny alphabet, or more options than letters) just ends the draws early.
     for (int k = 0; k < draws && left > 0; ++k) {
         const auto p = static_cast<std::size_t>(draw(0, static_cast<int>(left)));
-        const std::size_t toFront = draw(0, 2) == 1 ? 1 : 0;
+        const auto toFront = static_cast<std::size_t>(draw(0, 2) == 1);
         front -= toFront;
-        buffer[toFront != 0 ? front : back] = pool.Take(p);
+        // front when toFront is 1, back when 0, picked by a mask so no branch follows the draw.
+        const std::size_t mask = 0 - toFront;
+        buffer[(front & mask) | (back & ~mask)] = static_cast<T>(pool.Take(p));
         back += 1 - toFront;
         --left;
     }
-    int* order = buffer + front;
+    T* order = buffer + front;
     const int count = static_cast<int>(back - front);
     detail::MessSwaps(draw, count, 0.7f, [&](int a, int b) { std::swap(order[a], order[b]); });
+    source.Keep(draw);
     return {front, count};
 }
 
-// DrawOptionPositions with the pool that suits the alphabet's size.
-template <typename Draw>
-std::pair<std::size_t, int> DrawOptionPositions(Draw& draw, std::size_t size,
-                                                std::size_t letterAt, std::size_t cipherAt,
-                                                int draws, int* buffer) {
-    if (size <= MaskPool::kMax) {
-        MaskPool pool(size);
-        return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, buffer);
+// DrawOptionPositions with the pool that suits the alphabet's size; on its own, so that its
+// loop has the registers to itself.
+template <typename Draw, typename T>
+[[gnu::noinline]] std::pair<std::size_t, int> DrawOptionPositions(Draw& draw, std::size_t size,
+                                                                  std::size_t letterAt,
+                                                                  std::size_t cipherAt, int draws,
+                                                                  T self, T* buffer) {
+    if (size <= SmallPool::kMax) {
+        SmallPool pool(size);
+        return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, self, buffer);
     }
     LargePool pool(size);
-    return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, buffer);
+    return DrawOptionPositions(pool, draw, size, letterAt, cipherAt, draws, self, buffer);
 }
 
 }  // namespace
@@ -463,8 +413,8 @@ CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string&
     const std::size_t letterAt = FindLowered(_alphabet, _letter, size);
     const std::size_t cipherAt = FindLowered(_alphabet, _cipherLetter, letterAt);
     std::vector<int> buffer(2 * std::min(static_cast<std::size_t>(draws), size) + 1);
-    const auto [first, count] = WithDraw(random, [&](auto draw) {
-        return DrawOptionPositions(draw, size, letterAt, cipherAt, draws, buffer.data());
+    const auto [first, count] = WithDraw(random, [&](auto& draw) {
+        return DrawOptionPositions(draw, size, letterAt, cipherAt, draws, -1, buffer.data());
     });
     StrLst result;
     result.reserve(static_cast<std::size_t>(count));
@@ -479,33 +429,139 @@ CGPuzzle::StrLst CGPuzzle::GetOptLst(const StrLst& _alphabet, const std::string&
 
 namespace {
 
-// The cell of a letter piece longer than one byte, looked up in the alphabet as a string.
-[[gnu::noinline]] LetterInfo LongLetterCell(const CGPuzzle& puzzle, int i, int j,
-                                            std::string_view piece, int state) {
+// What a one-byte letter's cell shows, for MakeByteCells: 0 when the letter is not in the
+// alphabet (it shows itself), else one of these, the low byte holding a one-byte cipher letter.
+constexpr std::uint32_t kByteCipher = 0x100;
+constexpr std::uint32_t kNoCipher = 0x200;    // no cipher letter for its place
+constexpr std::uint32_t kLongCipher = 0x400;  // a cipher letter longer than a byte
+
+// The cell of any letter piece, looked up in the alphabet as a string: for the pieces that
+// MakeByteCells leaves.
+[[gnu::noinline]] LetterInfo GeneralCell(const CGPuzzle& puzzle, int i, int j,
+                                         std::string_view piece, int state) {
     const std::string letter(piece);
-    const bool inAlphabet = puzzle.IsInArr(puzzle.alphabet, letter);
+    bool inAlphabet = false;
+    std::string cipher;
+    if (piece.size() == 1) {
+        // The first letter equal in either case, as FindCipherLetter looks, but only among the
+        // one-byte ones.
+        for (std::size_t k = 0; k < puzzle.alphabet.size(); ++k) {
+            const std::string& candidate = puzzle.alphabet[k];
+            if (candidate.size() == 1 && LowerAscii(candidate[0]) == LowerAscii(piece[0])) {
+                inAlphabet = true;
+                if (k < puzzle.cipherAlphabet.size()) {
+                    cipher = puzzle.cipherAlphabet[k];
+                }
+                break;
+            }
+        }
+    } else if (puzzle.IsInArr(puzzle.alphabet, letter)) {
+        inAlphabet = true;
+        cipher = puzzle.FindCipherLetter(letter);
+    }
     return LetterInfo{i,
                       j,
                       CellText::Of(piece),
-                      inAlphabet ? CellText::Of(puzzle.FindCipherLetter(letter)) : CellText(),
+                      CellText::Of(cipher),
                       inAlphabet ? CellText() : CellText::Of(piece),
                       state,
                       {},
                       0};
 }
 
+// The key of a blank (detail::GridBlank) is its letter's lower-case byte, or this for a longer
+// letter.
+using Blank = detail::GridBlank;
+constexpr std::uint32_t kLongLetter = 256;
+
+// The cursors of a row's build, by value, so that they stay in registers while the cells are
+// stored: where the next cell goes and its place among the grid's cells, the blanks noted, the
+// column, and the word and the place in its code reached.
+struct RowRun {
+    LetterInfo* at;
+    std::size_t cell;
+    std::size_t blankCount;
+    int column;
+    int word;
+    const char* p;  // in the code of `word`; null before it is started
+};
+
+// The cells of a row's words from run.word to end (the words after first start with a space),
+// as long as their codes are one-byte pairs whose letter has no cipher letter longer than a
+// byte; it stops at end, or at the first other piece, with run.p where that piece starts.
+// Room for the row's cells is made before.
+[[gnu::noinline]] RowRun MakeRowCells(RowRun run, int first, int end, int row,
+                                      const std::vector<std::string>& codes, Blank* blanks,
+                                      const std::uint32_t* kind) {
+    const int codeCount = static_cast<int>(codes.size());
+    for (; run.word < end; ++run.word, run.p = nullptr) {
+        if (run.p == nullptr) {
+            if (run.word > first) {
+                new (run.at++) LetterInfo{
+                    row, run.column++, CellText::Of(' '), {}, CellText::Of('-'), Space, {}, 0};
+                ++run.cell;
+            }
+            // A word without a code (a faulty file) gives no cells rather than a read past
+            // the list.
+            if (run.word >= codeCount) {
+                continue;
+            }
+            run.p = codes[static_cast<std::size_t>(run.word)].data();
+        }
+        const std::string& code = codes[static_cast<std::size_t>(run.word)];
+        const char* const codeEnd = code.data() + code.size();
+        const char* p = run.p;
+        for (;;) {
+            if (p == codeEnd) {
+                break;
+            }
+            const std::uint32_t text = kind[static_cast<unsigned char>(p[0])];
+            if (!IsBytePair(p, codeEnd) || text == kLongCipher) {
+                run.p = p;
+                return run;  // the rest of this code piece by piece
+            }
+            const char letter = p[0];
+            // A one-byte state that is not a digit is unreadable: the character is shown.
+            const unsigned digit = static_cast<unsigned char>(p[2]) - unsigned{'0'};
+            const int state = digit <= 9 ? static_cast<int>(digit) : Show;
+            // A letter of the alphabet shows its cipher letter, anything else itself.
+            new (run.at++)
+                LetterInfo{row,
+                           run.column,
+                           CellText::Of(letter),
+                           (text & kByteCipher) != 0 ? CellText::Of(static_cast<char>(text & 0xFFu))
+                                                     : CellText(),
+                           text == 0 ? CellText::Of(letter) : CellText(),
+                           state,
+                           {},
+                           0};
+            // Kept, or overwritten by the next: no branch on the cells' mix of states.
+            blanks[run.blankCount] = {static_cast<std::uint32_t>(run.cell),
+                                      static_cast<unsigned char>(LowerAscii(letter))};
+            run.blankCount += state == Hide ? 1 : 0;
+            ++run.cell;
+            ++run.column;
+            // The code ends after this pair, or after its '_' with an empty piece.
+            p = codeEnd - p <= 4 ? codeEnd : p + 4;
+        }
+    }
+    return run;
+}
+
 // Gives every blank of the rows from firstRow on its option list: the list of the first blank
-// of its letter in reading order (either case), drawn when that blank is reached. The lists
-// already handed out are remembered by letter, so the grid is scanned (FindSameLst) only when
-// rows from before this build could hold one. listRoom bounds the lists drawn.
+// of its letter in reading order (either case), drawn when that blank is reached. The blanks
+// are given in reading order, as positions in those rows. The lists already handed out are
+// remembered by letter, so the grid is scanned (FindSameLst) only when rows from before this
+// build could hold one. There are no more lists than blanks, which sizes their block.
 template <typename Draw>
-void GiveOptionLists(const CGPuzzle& puzzle, Draw draw, LetterGrid& grid, std::size_t firstRow,
-                     std::size_t listRoom) {
+void GiveOptionLists(const CGPuzzle& puzzle, Draw& draw, LetterGrid& grid,
+                     LetterGrid::Builder& cells, std::size_t firstRow, const Blank* blanks,
+                     std::size_t blankCount) {
     const std::vector<std::string>& alphabet = puzzle.alphabet;
     const std::size_t size = alphabet.size();
     const int draws = std::max(puzzle.MAX_OPT - 1, 0);
     const std::size_t room = std::min(static_cast<std::size_t>(draws), size);
-    OptionBlock block(listRoom, room + 1, alphabet);
+    OptionBlock block(blankCount, room + 1, alphabet);
     const bool positions = OptionBlock::HoldsPositions(alphabet);
 
     // With one-byte letters, where each byte first stands in the alphabet, compared exactly as
@@ -536,18 +592,15 @@ void GiveOptionLists(const CGPuzzle& puzzle, Draw draw, LetterGrid& grid, std::s
         const std::size_t letterAt = findLowered(cell.letter, size);
         const std::size_t cipherAt = findLowered(cell.cipherLetter, letterAt);
         if (positions) {
-            int order[2 * OptionBlock::kSelf + 1];
-            const auto [first, count] =
-                DrawOptionPositions(draw, size, letterAt, cipherAt, draws, order);
-            std::uint8_t* out = block.NextPositions();
-            for (int k = 0; k < count; ++k) {
-                const int position = order[first + static_cast<std::size_t>(k)];
-                out[k] = position < 0 ? OptionBlock::kSelf : static_cast<std::uint8_t>(position);
-            }
+            // The positions are bytes as drawn, kSelf standing for the letter.
+            std::uint8_t order[2 * OptionBlock::kSelf + 1];
+            const auto [first, count] = DrawOptionPositions(draw, size, letterAt, cipherAt, draws,
+                                                            OptionBlock::kSelf, order);
+            std::memcpy(block.NextPositions(), order + first, static_cast<std::size_t>(count));
             return block.AddPositions(static_cast<std::size_t>(count), cell.letter);
         }
         const auto [first, count] =
-            DrawOptionPositions(draw, size, letterAt, cipherAt, draws, buffer.data());
+            DrawOptionPositions(draw, size, letterAt, cipherAt, draws, -1, buffer.data());
         std::vector<std::string> options;
         options.reserve(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k) {
@@ -562,9 +615,9 @@ void GiveOptionLists(const CGPuzzle& puzzle, Draw draw, LetterGrid& grid, std::s
     // complete, so cells no longer move. One-byte letters go by their lower-case byte.
     std::array<const OptionList*, 256> givenByByte{};
     std::vector<std::pair<std::string_view, const OptionList*>> givenOther;
-    auto given = [&](const CellText& letter) -> const OptionList** {
-        if (letter.size() == 1) {
-            return &givenByByte[static_cast<unsigned char>(LowerAscii(letter[0]))];
+    auto given = [&](const Blank& blank, const CellText& letter) -> const OptionList** {
+        if (blank.letter != kLongLetter) {
+            return &givenByByte[blank.letter];
         }
         for (auto& entry : givenOther) {
             if (SameLetter(entry.first, letter)) {
@@ -573,30 +626,25 @@ void GiveOptionLists(const CGPuzzle& puzzle, Draw draw, LetterGrid& grid, std::s
         }
         return nullptr;
     };
-    for (std::size_t r = firstRow; r < grid.size(); ++r) {
-        LetterRow& row = grid[r];
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            LetterInfo& cell = row[c];
-            if (cell.bitInfo != Hide) {
-                continue;
-            }
-            const OptionList** known = given(cell.letter);
-            if (known != nullptr && *known != nullptr && **known) {
-                cell.optLst = **known;
-                continue;
-            }
-            if (firstRow > 0) {
-                cell.optLst = puzzle.FindSameLst(grid, cell.letter, static_cast<int>(r),
-                                                 static_cast<int>(c));
-            }
-            if (!cell.optLst) {
-                cell.optLst = newList(cell);
-            }
-            if (known != nullptr) {
-                *known = &cell.optLst;
-            } else {
-                givenOther.emplace_back(cell.letter.view(), &cell.optLst);
-            }
+    for (std::size_t b = 0; b < blankCount; ++b) {
+        LetterInfo& cell = cells.At(blanks[b].cell);
+        // A list remembered is never null: it is the one its first blank was given.
+        const OptionList** known = given(blanks[b], cell.letter);
+        if (known != nullptr && *known != nullptr) {
+            cell.optLst = **known;
+            continue;
+        }
+        if (firstRow > 0) {
+            cell.optLst =
+                puzzle.FindSameLst(grid, cell.letter, static_cast<int>(firstRow) + cell.i, cell.j);
+        }
+        if (!cell.optLst) {
+            cell.optLst = newList(cell);
+        }
+        if (known != nullptr) {
+            *known = &cell.optLst;
+        } else {
+            givenOther.emplace_back(cell.letter.view(), &cell.optLst);
         }
     }
 }
@@ -614,97 +662,101 @@ void CGPuzzle::GetLetterInfo(LetterGrid& _letterInfoLst, const LevelInfo& _level
     const StrLst& codes = _levelInfo.codeStrLst;
     const std::size_t firstRow = _letterInfoLst.size();
 
-    // Room for every cell at once: a cell takes at least three bytes of its word's code (its
-    // letter and the '_' on each side of its state) but the last one, and words after the
-    // first in a row add a space.
+    // Room for every cell at once, and for each row: a cell takes at least three bytes of its
+    // word's code (its letter and the '_' on each side of its state) but the last one, and
+    // words after the first in a row add a space.
+    rowRooms_.resize(rows.size());
     std::size_t cellRoom = 0;
-    for (auto [first, end] : rows) {
-        for (int w = first; w < end; ++w) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::size_t room = 0;
+        for (int w = rows[r].first; w < rows[r].second; ++w) {
             const auto word = static_cast<std::size_t>(w);
-            cellRoom += (w > first ? 1 : 0) + (word < codes.size() ? (codes[word].size() + 2) / 3 : 0);
+            room += (w > rows[r].first ? 1 : 0) +
+                    (word < codes.size() ? (codes[word].size() + 2) / 3 : 0);
         }
+        rowRooms_[r] = room;
+        cellRoom += room;
     }
     _letterInfoLst.Reserve(rows.size(), cellRoom);
 
-    // Where each one-byte letter stands in the alphabet, either case; -1 for none. Longer
-    // letters take the general lookups.
-    std::array<int, 256> place;
-    place.fill(-1);
+    // For each one-byte letter, either case, what its cell shows (kByteCipher and the rest);
+    // the letters whose cipher letter is longer than a byte take the general lookups, as
+    // longer letters do.
+    const std::size_t cipherCount = std::min(alphabet.size(), cipherAlphabet.size());
+    std::array<std::uint32_t, 256> kind{};
     for (std::size_t k = alphabet.size(); k-- > 0;) {
         if (alphabet[k].size() == 1) {
             const auto lower = static_cast<unsigned char>(LowerAscii(alphabet[k][0]));
-            place[lower] = static_cast<int>(k);
+            std::uint32_t text = kNoCipher;
+            if (k < cipherCount) {
+                const std::string& cipher = cipherAlphabet[k];
+                text = cipher.size() == 1 ? kByteCipher | static_cast<unsigned char>(cipher[0])
+                                          : kLongCipher;
+            }
+            kind[lower] = text;
             if (lower >= 'a' && lower <= 'z') {
-                place[lower - 'a' + 'A'] = static_cast<int>(k);
+                kind[lower - 'a' + 'A'] = text;
             }
         }
     }
-    // The blanks' letters, to size the option lists' block: one list at most per one-byte
-    // letter (either case) and per blank of a longer letter.
-    std::array<bool, 256> blankByte{};
-    std::size_t listRoom = 0;
-    LetterGrid::Builder cells(_letterInfoLst);  // counts the cells into the grid as it ends
-    auto addLetter = [&](int ri, int c, std::string_view piece, int state) {
-        if (piece.size() == 1) {
-            // A letter of the alphabet shows its cipher letter, anything else itself.
-            const int k = place[static_cast<unsigned char>(piece[0])];
-            std::string_view cipher;
-            if (k >= 0 && static_cast<std::size_t>(k) < cipherAlphabet.size()) {
-                cipher = cipherAlphabet[static_cast<std::size_t>(k)];
-            }
-            cells.AddCell([&] {
-                return LetterInfo{ri,
-                                  c,
-                                  CellText::Of(piece[0]),
-                                  CellText::Of(cipher),
-                                  k >= 0 ? CellText() : CellText::Of(piece[0]),
-                                  state,
-                                  {},
-                                  0};
-            });
-            if (state == Hide) {
-                bool& seen = blankByte[static_cast<unsigned char>(LowerAscii(piece[0]))];
-                listRoom += seen ? 0 : 1;
-                seen = true;
-            }
-            return;
-        }
-        cells.AddCell([&] { return LongLetterCell(*this, ri, c, piece, state); });
-        listRoom += state == Hide ? 1 : 0;
-    };
 
+    // The blanks in reading order; their number bounds the option lists to be drawn.
+    if (blanks_.size() < cellRoom) {
+        blanks_.resize(cellRoom);
+    }
+    std::size_t blankCount = 0;
+    LetterGrid::Builder cells(_letterInfoLst);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int ri = static_cast<int>(r);
         cells.AddRow();
-        int c = 0;
-        for (int w = rows[r].first; w < rows[r].second; ++w) {
-            if (w > rows[r].first) {
-                cells.AddCell([&] {
-                    return LetterInfo{ri, c, CellText::Of(' '), {}, CellText::Of('-'), Space, {}, 0};
-                });
-                ++c;
+        RowRun run{cells.Room(rowRooms_[r]), 0, blankCount, 0, rows[r].first, nullptr};
+        for (;;) {
+            run.cell = cells.Index(run.at);
+            run = MakeRowCells(run, rows[r].first, rows[r].second, ri, codes, blanks_.data(),
+                               kind.data());
+            cells.Advance(run.at);
+            blankCount = run.blankCount;
+            if (run.word == rows[r].second) {
+                break;
             }
-            // A word without a code (a faulty file) gives no cells rather than a read past
-            // the list.
-            if (static_cast<std::size_t>(w) >= codes.size()) {
-                continue;
+            // The rest of this code, piece by piece.
+            const std::string& code = codes[static_cast<std::size_t>(run.word)];
+            pairs_.clear();
+            ForEachCodePair(std::string_view(
+                                run.p, static_cast<std::size_t>(code.data() + code.size() - run.p)),
+                            [this](std::string_view piece, std::string_view state, bool hasState) {
+                                // A missing or unreadable state shows the character: never a blank
+                                // that cannot be solved.
+                                pairs_.emplace_back(
+                                    piece, hasState ? ParseStatePiece(state).value_or(Show) : Show);
+                                return true;
+                            });
+            for (const std::pair<std::string_view, int>& pair : pairs_) {
+                const std::string_view piece = pair.first;
+                const int state = pair.second;
+                const int c = run.column++;
+                cells.AddCell([&] { return GeneralCell(*this, ri, c, piece, state); });
+                if (blankCount == blanks_.size()) {
+                    blanks_.resize(2 * blanks_.size() + 1);
+                }
+                blanks_[blankCount] = {static_cast<std::uint32_t>(cells.Index(cells.Room(0)) - 1),
+                                       piece.size() == 1
+                                           ? static_cast<unsigned char>(LowerAscii(piece[0]))
+                                           : kLongLetter};
+                blankCount += state == Hide ? 1 : 0;
             }
-            ForEachCodePair(
-                codes[static_cast<std::size_t>(w)],
-                [&](std::string_view piece, std::string_view statePiece, bool hasState) {
-                    // A missing or unreadable state shows the character: never a
-                    // blank that cannot be solved.
-                    const int state = hasState ? ParseStatePiece(statePiece).value_or(Show) : Show;
-                    addLetter(ri, c, piece, state);
-                    ++c;
-                    return true;
-                });
+            // On with the next word, with room again for the rest of the row.
+            run.at = cells.Room(rowRooms_[r]);
+            run.blankCount = blankCount;
+            ++run.word;
+            run.p = nullptr;
         }
     }
     cells.Finish();
-    if (listRoom > 0) {
-        WithDraw(random, [&](auto draw) {
-            GiveOptionLists(*this, draw, _letterInfoLst, firstRow, listRoom);
+    if (blankCount > 0) {
+        WithDraw(random, [&](auto& draw) {
+            GiveOptionLists(*this, draw, _letterInfoLst, cells, firstRow, blanks_.data(),
+                            blankCount);
         });
     }
 }
@@ -747,7 +799,6 @@ CGPuzzle::OptLst CGPuzzle::FindSameLst(const LetterGrid& _letterInfoLst, const s
     return found;
 }
 
-
 // ---- State queries ----
 
 bool CGPuzzle::IsEmptyBlank(const LetterInfo& cell) {
@@ -765,8 +816,9 @@ std::size_t CGPuzzle::RowsToVisit() const {
 int CGPuzzle::CountUnFilled() const {
     int n = 0;
     for (std::size_t r = 0; r < RowsToVisit(); ++r) {
-        n += static_cast<int>(
-            std::count_if(letterInfoLst[r].begin(), letterInfoLst[r].end(), IsEmptyBlank));
+        for (const LetterInfo& cell : letterInfoLst[r]) {
+            n += IsEmptyBlank(cell) ? 1 : 0;
+        }
     }
     return n;
 }

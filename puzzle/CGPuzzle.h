@@ -1,6 +1,8 @@
 // The puzzle model of the board: cipher alphabet, line breaking, letter grid and state queries.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,13 +27,31 @@ void MessSwaps(DrawFn&& draw, int n, float r, Swap&& swap) {
     if (n <= 0) {
         return;
     }
-    // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps.
-    for (int i = 0; static_cast<float>(n) * r > static_cast<float>(i); ++i) {
+    // Single precision on purpose: 26 * 0.7f falls just under 18.2 and gives 19 swaps. While
+    // the product is below 2^24, where floats hold every integer, the count is its ceiling.
+    const float limit = static_cast<float>(n) * r;
+    if (limit > 0 && limit <= 16777216.0f) {
+        const auto swaps = static_cast<int>(std::ceil(limit));
+        for (int i = 0; i < swaps; ++i) {
+            const int a = draw(0, n);
+            const int b = draw(0, n);
+            swap(a, b);
+        }
+        return;
+    }
+    for (int i = 0; limit > static_cast<float>(i); ++i) {
         const int a = draw(0, n);
         const int b = draw(0, n);
         swap(a, b);
     }
 }
+
+// A blank noted as the grid is built: its cell's place among the grid's cells, and the key its
+// option list is shared by (see CGPuzzle.cpp).
+struct GridBlank {
+    std::uint32_t cell;
+    std::uint32_t letter;
+};
 
 }  // namespace detail
 
@@ -114,6 +134,9 @@ class CGPuzzle {
     // Kept between builds so that a rebuild allocates nothing for them.
     std::vector<int> wordWidths_;
     std::vector<std::pair<int, int>> rowRanges_;
+    std::vector<std::size_t> rowRooms_;
+    std::vector<detail::GridBlank> blanks_;
+    std::vector<std::pair<std::string_view, int>> pairs_;
 };
 
 }  // namespace qm

@@ -11,8 +11,8 @@ void CellText::SetHeap(std::string_view text) {
     std::memcpy(block, &n, sizeof(n));
     std::memcpy(block + sizeof(std::size_t), text.data(), n);
     block[sizeof(std::size_t) + n] = '\0';
-    std::memcpy(bytes_, &block, sizeof(block));
-    tag_ = kHeap;
+    words_[0] = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
+    words_[1] = ByteAt(7, kHeap);
 }
 
 void CellText::FreeHeap() noexcept {

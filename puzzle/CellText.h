@@ -1,7 +1,9 @@
 // The text of a grid cell: held in the cell itself, as a letter is one or a few bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <string>
@@ -16,23 +18,22 @@ class CellText {
   public:
     static constexpr std::size_t kInline = 14;
 
-    CellText() noexcept : bytes_{}, tag_(0) {}
+    CellText() noexcept : words_{0, 0} {}
     // Implicit, so a literal and a cell's text can stand on the two sides of a choice.
     CellText(const char* text) : CellText(std::string_view(text)) {}  // NOLINT
-    explicit CellText(std::string_view text) : bytes_{}, tag_(0) { Set(text); }
-    CellText(const CellText& other) : bytes_{}, tag_(0) {
-        if (other.tag_ != kHeap) {
-            CopyFrom(other);
-        } else {
+    explicit CellText(std::string_view text) : words_{0, 0} { Set(text); }
+    CellText(const CellText& other) : words_{other.words_[0], other.words_[1]} {
+        if (other.Tag() == kHeap) {
+            words_[0] = 0;
+            words_[1] = 0;
             Set(other.view());
         }
     }
-    CellText(CellText&& other) noexcept : bytes_{}, tag_(0) {
-        CopyFrom(other);
+    CellText(CellText&& other) noexcept : words_{other.words_[0], other.words_[1]} {
         other.SetEmpty();
     }
     ~CellText() {
-        if (tag_ == kHeap) {
+        if (Tag() == kHeap) {
             FreeHeap();
         }
     }
@@ -45,10 +46,11 @@ class CellText {
     }
     CellText& operator=(CellText&& other) noexcept {
         if (this != &other) {
-            if (tag_ == kHeap) {
+            if (Tag() == kHeap) {
                 FreeHeap();
             }
-            CopyFrom(other);
+            words_[0] = other.words_[0];
+            words_[1] = other.words_[1];
             other.SetEmpty();
         }
         return *this;
@@ -65,6 +67,15 @@ class CellText {
         Assign(text);
         return *this;
     }
+    CellText& operator=(char ch) noexcept {
+        if (Tag() == kHeap) {
+            FreeHeap();
+        }
+        words_[0] = ByteAt(0, static_cast<unsigned char>(ch));
+        words_[1] = ByteAt(7, 1);
+        return *this;
+    }
+
     // A text made where it is returned to: one byte, the form nearly every cell takes, without
     // a library call.
     static CellText Of(char ch) noexcept { return CellText(OneByte{}, ch); }
@@ -74,20 +85,12 @@ class CellText {
                                 : CellText(text);
     }
 
-    CellText& operator=(char ch) noexcept {
-        if (tag_ == kHeap) {
-            FreeHeap();
-        }
-        bytes_[0] = ch;
-        bytes_[1] = '\0';
-        tag_ = 1;
-        return *this;
-    }
-
-    std::size_t size() const noexcept { return tag_ != kHeap ? tag_ : HeapSize(); }
+    std::size_t size() const noexcept { return Tag() != kHeap ? Tag() : HeapSize(); }
     std::size_t length() const noexcept { return size(); }
-    bool empty() const noexcept { return tag_ == 0; }
-    const char* data() const noexcept { return tag_ != kHeap ? bytes_ : HeapChars(); }
+    bool empty() const noexcept { return Tag() == 0; }
+    const char* data() const noexcept {
+        return Tag() != kHeap ? reinterpret_cast<const char*>(words_) : HeapChars();
+    }
     const char* c_str() const noexcept { return data(); }
     const char& operator[](std::size_t k) const noexcept { return data()[k]; }
     const char& front() const noexcept { return data()[0]; }
@@ -101,9 +104,7 @@ class CellText {
     friend bool operator==(const CellText& a, const CellText& b) noexcept {
         return a.view() == b.view();
     }
-    friend bool operator==(const CellText& a, std::string_view b) noexcept {
-        return a.view() == b;
-    }
+    friend bool operator==(const CellText& a, std::string_view b) noexcept { return a.view() == b; }
     friend bool operator==(const CellText& a, const std::string& b) noexcept {
         return a.view() == std::string_view(b);
     }
@@ -122,29 +123,42 @@ class CellText {
     friend std::ostream& operator<<(std::ostream& out, const CellText& text);
 
   private:
-    struct OneByte {};
-    CellText(OneByte, char ch) noexcept : bytes_{ch}, tag_(1) {}
-
-    // tag_ is the length of inline text, or kHeap when bytes_ holds a pointer to a block of
-    // the length followed by the text and a terminating zero.
+    // The 16 bytes, held as two words: inline text from byte 0 with its terminating zero, and
+    // in byte 15 the tag, the length of inline text or kHeap when word 0 holds the address of
+    // a block of the length followed by the text and a terminating zero. Words rather than
+    // chars: a store through a char may change any value in memory as far as the compiler
+    // knows, so building a grid of char texts would reload everything after every cell.
     static constexpr unsigned char kHeap = 0xFF;
+    static constexpr bool kLittle = std::endian::native == std::endian::little;
 
-    // Both whole: the object is its 16 bytes, copied or cleared in one move.
-    void SetEmpty() noexcept { std::memset(static_cast<void*>(this), 0, sizeof(CellText)); }
-    // The bytes as they are: inline text, or the pointer to a block whose ownership moves.
-    void CopyFrom(const CellText& other) noexcept {
-        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(CellText));
+    // Byte k (0 to 7) of a word holding the value v.
+    static constexpr std::uint64_t ByteAt(unsigned k, unsigned char v) noexcept {
+        return std::uint64_t{v} << (kLittle ? 8 * k : 56 - 8 * k);
     }
-    // Into an empty object (inline, zeroed).
+    unsigned char Tag() const noexcept {
+        return static_cast<unsigned char>(words_[1] >> (kLittle ? 56 : 0));
+    }
+
+    struct OneByte {};
+    CellText(OneByte, char ch) noexcept
+        : words_{ByteAt(0, static_cast<unsigned char>(ch)), ByteAt(7, 1)} {}
+
+    void SetEmpty() noexcept {
+        words_[0] = 0;
+        words_[1] = 0;
+    }
+    // Into an empty object.
     void Set(std::string_view text) {
-        if (text.size() <= kInline) {
-            if (!text.empty()) {
-                std::memcpy(bytes_, text.data(), text.size());
-            }
-            tag_ = static_cast<unsigned char>(text.size());
-        } else {
+        if (text.size() > kInline) {
             SetHeap(text);
+            return;
         }
+        char bytes[sizeof(words_)] = {};
+        if (!text.empty()) {
+            std::memcpy(bytes, text.data(), text.size());
+        }
+        bytes[sizeof(bytes) - 1] = static_cast<char>(text.size());
+        std::memcpy(words_, bytes, sizeof(bytes));
     }
     void Assign(std::string_view text) {
         // Through a copy: the text may lie in this object.
@@ -154,9 +168,7 @@ class CellText {
     void SetHeap(std::string_view text);
     void FreeHeap() noexcept;
     const char* HeapBlock() const noexcept {
-        const char* block;
-        std::memcpy(&block, bytes_, sizeof(block));
-        return block;
+        return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(words_[0]));
     }
     std::size_t HeapSize() const noexcept {
         std::size_t n;
@@ -172,8 +184,7 @@ class CellText {
         return out;
     }
 
-    char bytes_[kInline + 1];  // inline text and its terminating zero
-    unsigned char tag_;
+    std::uint64_t words_[2];
 };
 
 static_assert(sizeof(CellText) == 16);

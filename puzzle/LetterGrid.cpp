@@ -115,8 +115,8 @@ void LetterGrid::Grow(std::size_t moreRows, std::size_t moreCells) {
         needCells <= cellCapacity_ ? cellCapacity_ : std::max(needCells, 2 * cellCapacity_);
     void* store = ::operator new(RowBytes(rowCapacity) + cellCapacity * sizeof(LetterInfo));
     auto* rows = static_cast<LetterRow*>(store);
-    auto* cells = reinterpret_cast<LetterInfo*>(static_cast<unsigned char*>(store) +
-                                                RowBytes(rowCapacity));
+    auto* cells =
+        reinterpret_cast<LetterInfo*>(static_cast<unsigned char*>(store) + RowBytes(rowCapacity));
     for (std::size_t k = 0; k < cellCount_; ++k) {
         new (cells + k) LetterInfo(std::move(cells_[k]));
         cells_[k].~LetterInfo();

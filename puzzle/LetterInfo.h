@@ -117,14 +117,26 @@ class LetterGrid {
         }
         template <typename Make>
         void AddCell(Make&& make) {
-            if (next_ == end_) {
-                Count();
-                grid_.Grow(0, 1);
-                Reload();
-            }
+            Room(1);
             new (next_) LetterInfo(make());
             ++next_;
         }
+        // Room for n cells at the cursor, returned; the caller makes up to n cells there in
+        // order and hands back the place after the last with Advance.
+        LetterInfo* Room(std::size_t n) {
+            if (static_cast<std::size_t>(end_ - next_) < n) {
+                Count();
+                grid_.Grow(0, n);
+                Reload();
+            }
+            return next_;
+        }
+        void Advance(LetterInfo* to) noexcept { next_ = to; }
+        // A cell by its place among the grid's cells, which stays as the grid grows.
+        std::size_t Index(const LetterInfo* at) const noexcept {
+            return static_cast<std::size_t>(at - grid_.cells_);
+        }
+        LetterInfo& At(std::size_t index) noexcept { return grid_.cells_[index]; }
 
       private:
         void Reload() noexcept {

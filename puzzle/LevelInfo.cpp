@@ -2,6 +2,7 @@
 #include "puzzle/LevelInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -192,11 +193,22 @@ class ListPieces {
     std::size_t next_ = 0;
 };
 
+// The bytes that can be a letter of the plain form: not a separator, and not inside a longer
+// character.
+constexpr std::array<bool, 256> MakePlainLetters() {
+    std::array<bool, 256> plain{};
+    for (unsigned b = 0; b < 256; ++b) {
+        plain[b] = b != '_' && b != '/' && b != ' ' && (b & 0xC0u) != 0x80u;
+    }
+    return plain;
+}
+constexpr std::array<bool, 256> kPlainLetter = MakePlainLetters();
+
 // True when every word's code is pairs of a one-byte letter (not inside a longer character) and
 // a one-digit state that spell the word exactly, as in every prepared file: then the level is
 // sound. The quotation and the codes line are walked together, byte by byte, without splitting
 // either; anything else is left to the full check.
-bool SpellsPlainly(std::string_view content, std::string_view codes) {
+[[gnu::noinline]] bool SpellsPlainly(std::string_view content, std::string_view codes) {
     const char* w = content.data();
     const char* const wordsEnd = w + content.size();
     const char* p = codes.data();
@@ -205,9 +217,9 @@ bool SpellsPlainly(std::string_view content, std::string_view codes) {
         // One word and its code: "x_0" pairs joined by '_'; after the last pair the code ends
         // at '/' or the end, with or without a '_' (an empty piece, no pair) before it.
         for (;;) {
-            if (end - p < 3 || w == wordsEnd || *w != p[0] || p[1] != '_' ||
-                static_cast<unsigned char>(p[2] - '0') > 9 || p[0] == '_' || p[0] == '/' ||
-                p[0] == ' ' || (static_cast<unsigned char>(p[0]) & 0xC0u) == 0x80u) {
+            if (end - p < 3 || w == wordsEnd || *w != p[0] ||
+                !kPlainLetter[static_cast<unsigned char>(p[0])] || p[1] != '_' ||
+                static_cast<unsigned char>(p[2] - '0') > 9) {
                 return false;
             }
             ++w;

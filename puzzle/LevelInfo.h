@@ -114,6 +114,14 @@ inline std::size_t CountOf(std::string_view text, char c) {
     return n;
 }
 
+// True when a pair of two one-byte pieces starts at p, at the start of a piece of a word code:
+// "x_0" followed by '_' or the end, as every prepared file holds. Its letter is p[0] and its
+// state p[2]; the next pair starts at p + 4, unless end - p <= 4 ends the code.
+inline bool IsBytePair(const char* p, const char* end) {
+    return end - p >= 3 && p[0] != '_' && p[1] == '_' && p[2] != '_' &&
+           (end - p == 3 || p[3] == '_');
+}
+
 // Walks the letter/state pairs of a word code (its pieces split on '_', taken two at a time),
 // skipping pairs whose letter piece is empty. Calls f(letter, state, hasState); f returns false
 // to stop. The reader, the validator and the grid builder all pair pieces through this.
@@ -121,10 +129,9 @@ template <typename F>
 void ForEachCodePair(std::string_view code, F&& f) {
     const char* p = code.data();
     const char* const end = p + code.size();
-    // Pairs of two one-byte pieces ("x_0", then '_' or the end), as every prepared file holds,
-    // are taken whole; the first other piece goes on piece by piece.
-    while (end - p >= 3 && p[0] != '_' && p[1] == '_' && p[2] != '_' &&
-           (end - p == 3 || p[3] == '_')) {
+    // Pairs of two one-byte pieces are taken whole; the first other piece goes on piece by
+    // piece.
+    while (IsBytePair(p, end)) {
         if (!f(std::string_view(p, 1), std::string_view(p + 2, 1), true) || end - p <= 4) {
             return;  // stopped, or at the end (an empty piece after a last '_' is no pair)
         }

@@ -2,6 +2,7 @@
 // scripted source for tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -56,7 +57,7 @@ class Pcg32 final : public RandomSource {
             // The rejection threshold, 2^32 mod bound, is below bound: only an r below bound
             // can fall under it, so its division is paid only then.
             if (r >= bound || r >= (0u - bound) % bound) {
-                return r % bound;
+                return Remainder(r, bound);
             }
         }
     }
@@ -72,6 +73,30 @@ class Pcg32 final : public RandomSource {
     std::uint64_t State() const { return state_; }
 
   private:
+    // r % bound. For the small bounds the game draws in (a shuffle, a pool of letters) by two
+    // multiplications with a factor made ahead, M = ceil(2^64 / bound), which gives the exact
+    // remainder of every 32-bit r (Lemire, Kaser and Kurz); a division takes several times as
+    // long, and the next draw waits for it.
+    static constexpr std::uint32_t kFastBounds = 256;
+    static constexpr std::array<std::uint64_t, kFastBounds + 1> MakeFactors() {
+        std::array<std::uint64_t, kFastBounds + 1> factors{};
+        for (std::uint32_t d = 1; d <= kFastBounds; ++d) {
+            factors[d] = ~std::uint64_t{0} / d + 1;
+        }
+        return factors;
+    }
+    static std::uint32_t Remainder(std::uint32_t r, std::uint32_t bound) {
+        if (bound > kFastBounds) {
+            return r % bound;
+        }
+        static constexpr std::array<std::uint64_t, kFastBounds + 1> kFactors = MakeFactors();
+        const std::uint64_t low = kFactors[bound] * r;  // the fraction r / bound, in 64 bits
+        // The high 64 bits of low * bound, in 32-bit halves: bound fits 9 bits, so no sum
+        // overflows.
+        const std::uint64_t high = (low >> 32) * bound + (((low & 0xFFFFFFFFu) * bound) >> 32);
+        return static_cast<std::uint32_t>(high >> 32);
+    }
+
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 1;
 };

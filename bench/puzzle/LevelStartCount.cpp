@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     } else {
         blanks = Run<qm::CGPuzzle>(runs);
     }
-    std::printf("%d level starts%s, %lld blanks\n", runs, reference ? " (reference)" : "",
-                blanks);
+    std::printf("%d level starts%s, %lld blanks\n", runs, reference ? " (reference)" : "", blanks);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,7 @@ struct Stream {
     enum Kind { Game, Other, None };
     Stream(Kind k, std::uint64_t seed) : kind(k), game(seed), other(seed) {}
     RandomSource* Source() {
-        return kind == Game ? static_cast<RandomSource*>(&game)
-                            : kind == Other ? &other : nullptr;
+        return kind == Game ? static_cast<RandomSource*>(&game) : kind == Other ? &other : nullptr;
     }
     std::uint64_t State() const { return kind == Game ? game.State() : other.State(); }
     Kind kind;
@@ -53,8 +53,22 @@ struct Maker {
 // One character of a word: mostly lower-case letters, then capitals, punctuation, digits and
 // characters of two to four bytes.
 std::string Character(Maker& m) {
-    static const char* const kOdd[] = {",", ".", "'", "!", "?", "-", ";", ":", "\"", "(", ")",
-                                       "0", "7", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    static const char* const kOdd[] = {",",
+                                       ".",
+                                       "'",
+                                       "!",
+                                       "?",
+                                       "-",
+                                       ";",
+                                       ":",
+                                       "\"",
+                                       "(",
+                                       ")",
+                                       "0",
+                                       "7",
+                                       "\xC3\xA9",
+                                       "\xE2\x82\xAC",
+                                       "\xF0\x9F\x98\x80"};
     const int roll = m.Below(100);
     if (roll < 70) {
         return std::string(1, static_cast<char>('a' + m.Below(26)));
@@ -167,34 +181,53 @@ std::string Describe(const Cell& c) {
     return out;
 }
 
-// The cells of a grid and, for each cell with options, the first cell holding the same list.
-template <typename Grid>
-std::vector<std::string> DescribeGrid(const Grid& grid) {
-    std::vector<std::string> out;
-    std::vector<std::pair<const void*, std::string>> firstHolder;
-    for (std::size_t r = 0; r < grid.size(); ++r) {
-        out.push_back("row " + std::to_string(grid[r].size()));
-        for (std::size_t c = 0; c < grid[r].size(); ++c) {
-            const auto& cell = grid[r][c];
-            std::string line = Describe(cell);
-            if (cell.optLst) {
-                const void* list = cell.optLst.get();
-                std::string holder = std::to_string(r) + "," + std::to_string(c);
-                for (const auto& [seen, at] : firstHolder) {
-                    if (seen == list) {
-                        holder = at;
-                        break;
-                    }
-                }
-                if (holder == std::to_string(r) + "," + std::to_string(c)) {
-                    firstHolder.emplace_back(list, holder);
-                }
-                line += " shared with " + holder;
-            }
-            out.push_back(line);
+// Where a cell's option list was first held in the grid, in reading order (the lists seen so
+// far are kept in `seen`), or -1 for a cell without one: the sharing of lists, compared
+// between the two sides without building their strings.
+template <typename Lists, typename List>
+int FirstHolder(Lists& seen, const List& list, int cell) {
+    if (!list) {
+        return -1;
+    }
+    for (const auto& [held, at] : seen) {
+        if (held == list) {
+            return at;
         }
     }
-    return out;
+    seen.emplace_back(list, cell);
+    return cell;
+}
+
+// The first cell in which the grids differ, described on both sides, or "" when they agree.
+template <typename ModelGrid, typename RefGrid>
+std::string FirstDifference(const ModelGrid& model, const RefGrid& ref) {
+    if (model.size() != ref.size()) {
+        return "rows " + std::to_string(model.size()) + " and " + std::to_string(ref.size());
+    }
+    std::vector<std::pair<OptionList, int>> modelSeen;
+    std::vector<std::pair<std::shared_ptr<std::vector<std::string>>, int>> refSeen;
+    int cell = 0;
+    for (std::size_t r = 0; r < model.size(); ++r) {
+        if (model[r].size() != ref[r].size()) {
+            return "row " + std::to_string(r) + ": " + std::to_string(model[r].size()) + " and " +
+                   std::to_string(ref[r].size()) + " cells";
+        }
+        for (std::size_t c = 0; c < model[r].size(); ++c, ++cell) {
+            const auto& a = model[r][c];
+            const auto& b = ref[r][c];
+            const bool same =
+                a.i == b.i && a.j == b.j && a.letter == b.letter &&
+                a.cipherLetter == b.cipherLetter && a.fillingLetter == b.fillingLetter &&
+                a.bitInfo == b.bitInfo && a.inst == b.inst &&
+                FirstHolder(modelSeen, a.optLst, cell) == FirstHolder(refSeen, b.optLst, cell) &&
+                (!a.optLst || *a.optLst == *b.optLst);
+            if (!same) {
+                return "cell " + std::to_string(r) + "," + std::to_string(c) + ":\n  " +
+                       Describe(a) + "\n  " + Describe(b);
+            }
+        }
+    }
+    return "";
 }
 
 template <typename Info>
@@ -234,9 +267,7 @@ struct Side {
         : stream(kind, seed), text(level) {
         puzzle.random = stream.Source();
         puzzle.debugLog = [this](const std::string& line) { log.push_back(line); };
-        puzzle.loadText = [this](const std::string&) -> std::optional<std::string> {
-            return text;
-        };
+        puzzle.loadText = [this](const std::string&) -> std::optional<std::string> { return text; };
         puzzle.alphabet = alphabet;
         puzzle.MAX_OPT = maxOpt;
     }
@@ -271,8 +302,8 @@ TEST(Differential, LevelStartMatchesTheReference) {
             ASSERT_EQ(model.puzzle.cipherAlphabet, ref.puzzle.cipherAlphabet);
             ASSERT_NO_FATAL_FAILURE(sameStream());
             if (m.Chance(5)) {
-                const auto keep = static_cast<std::size_t>(m.Below(static_cast<int>(
-                    model.puzzle.cipherAlphabet.size())));
+                const auto keep = static_cast<std::size_t>(
+                    m.Below(static_cast<int>(model.puzzle.cipherAlphabet.size())));
                 model.puzzle.cipherAlphabet.resize(keep);
                 ref.puzzle.cipherAlphabet.resize(keep);
             }
@@ -298,18 +329,20 @@ TEST(Differential, LevelStartMatchesTheReference) {
         }
         ++built;
 
-        // One build, and sometimes a second one after it into the same grid, as the board's
-        // row fitting does when a caller does not clear in between.
-        const int builds = m.Chance(15) ? 2 : 1;
+        // One build, or several: cleared in between, as the board's row fitting rebuilds at
+        // wider and wider rows, or into the same grid, as a caller that does not clear.
+        const int builds = m.Chance(20) ? 2 + m.Below(3) : 1;
         for (int b = 0; b < builds; ++b) {
+            if (b > 0 && m.Chance(60)) {
+                model.puzzle.letterInfoLst.clear();
+                ref.puzzle.letterInfoLst.clear();
+            }
             const int width = m.Chance(80) ? 10 + m.Below(12) : 1 + m.Below(40);
             model.puzzle.GetLetterInfo(model.puzzle.letterInfoLst, *info, model.puzzle.MAX_ROW,
                                        width);
-            ref.puzzle.GetLetterInfo(ref.puzzle.letterInfoLst, *refInfo, ref.puzzle.MAX_ROW,
-                                     width);
+            ref.puzzle.GetLetterInfo(ref.puzzle.letterInfoLst, *refInfo, ref.puzzle.MAX_ROW, width);
             ASSERT_EQ(model.puzzle.MAX_ROW, ref.puzzle.MAX_ROW);
-            ASSERT_EQ(DescribeGrid(model.puzzle.letterInfoLst),
-                      DescribeGrid(ref.puzzle.letterInfoLst));
+            ASSERT_EQ(FirstDifference(model.puzzle.letterInfoLst, ref.puzzle.letterInfoLst), "");
             ASSERT_EQ(model.log, ref.log);
             ASSERT_NO_FATAL_FAILURE(sameStream());
             ASSERT_EQ(model.puzzle.DeliverStrs(info->content, width),
@@ -339,9 +372,10 @@ TEST(Differential, OptionListsMatchTheReference) {
         p.random = mine.Source();
         r.random = theirs.Source();
         const std::string letter = m.Chance(50) ? Character(m) : alphabet.back();
-        const std::string cipher = m.Chance(80) ? alphabet[static_cast<std::size_t>(
-                                                      m.Below(static_cast<int>(alphabet.size())))]
-                                                : "";
+        const std::string cipher =
+            m.Chance(80)
+                ? alphabet[static_cast<std::size_t>(m.Below(static_cast<int>(alphabet.size())))]
+                : "";
         const int count = m.Pick({0, 1, 2, 15, 16, 17, 40});
         ASSERT_EQ(p.GetOptLst(alphabet, letter, cipher, count),
                   r.GetOptLst(alphabet, letter, cipher, count))

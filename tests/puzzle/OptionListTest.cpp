@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "puzzle/Letters.h"
+#include "puzzle/OptionPools.h"
 #include "tests/puzzle/PuzzleFixtures.h"
 
 namespace qm {
@@ -73,6 +74,39 @@ TEST(GetOptLst, MatchesTheListStepsDrawForDraw) {
             }
         }
     }
+}
+
+// Every pool the lists can be drawn from takes the k-th position left, as a list would.
+template <typename Pool>
+void TakesAsAListWould(std::size_t maxSize) {
+    Pcg32 rng(3);
+    for (std::size_t size = 1; size <= maxSize; ++size) {
+        for (int round = 0; round < 20; ++round) {
+            Pool pool(size);
+            std::vector<int> left(size);
+            for (std::size_t k = 0; k < size; ++k) {
+                left[k] = static_cast<int>(k);
+            }
+            while (!left.empty()) {
+                const auto k =
+                    static_cast<std::size_t>(rng.Range(0, static_cast<int>(left.size())));
+                if (rng.Range(0, 4) == 0) {  // taken out unseen, as the letter and its cipher are
+                    pool.RemoveAt(k);
+                } else {
+                    ASSERT_EQ(pool.Take(k), left[k]) << "size " << size;
+                }
+                left.erase(left.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+    }
+}
+
+TEST(OptionPools, TakeTheKthPositionLeft) {
+    TakesAsAListWould<MaskPool>(MaskPool::kMax);
+#if defined(__SSE2__)
+    TakesAsAListWould<VectorPool>(VectorPool::kMax);
+#endif
+    TakesAsAListWould<LargePool>(70);
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ TEST(Pcg32, DrawsMatchThePlainAlgorithm) {
         }
         EXPECT_EQ(fast.State(), plain.State());
     }
+    // Every small bound, where the remainder is taken by multiplication, and the first bounds
+    // past them, where it is a division again.
+    qm::Pcg32 fast(77);
+    qm::Pcg32 plain(77);
+    for (std::uint32_t bound = 1; bound <= 300; ++bound) {
+        for (int k = 0; k < 2000; ++k) {
+            ASSERT_EQ(fast.Below(bound), ReferenceBelow(plain, bound)) << "bound " << bound;
+        }
+    }
+    EXPECT_EQ(fast.State(), plain.State());
 }
 
 }  // namespace

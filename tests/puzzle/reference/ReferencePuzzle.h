@@ -66,9 +66,6 @@ using LetterGrid = std::vector<std::vector<LetterInfo>>;
 
 // ---- LevelInfo.h ----
 
-// it.
-
-
 
 struct LevelInfo {
     std::string topic, author, content;
