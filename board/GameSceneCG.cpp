@@ -209,7 +209,8 @@ void GameSceneCG::BuildLevel() {
         Common::GetString(Common::KEY_CURR_DATA_DIR).value_or("") + std::to_string(level);
     if (levelArriving && levelArriving(path)) {
         // Its pack is still on its way (the browser): the board stays empty until it comes.
-        After(kArrivalPoll, [this] { BuildLevel(); }, "AwaitLevel");
+        After(
+            kArrivalPoll, [this] { BuildLevel(); }, "AwaitLevel");
         return;
     }
     cipherAlphabet = MakeCipherAlphabet(alphabet);

@@ -49,10 +49,18 @@ void SdlSoundPlayer::OpenInBackground() {
         return;
     }
     started_ = true;
-    opener_ = std::thread([this] {
-        Open();
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            auto* player = static_cast<SdlSoundPlayer*>(self);
+            player->Open();
+            player->opened_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "qm-sound-open", this);
+    if (!opener_) {
+        openError_ = SDL_GetError();
         opened_.store(true, std::memory_order_release);
-    });
+    }
 }
 
 void SdlSoundPlayer::Open() {
@@ -80,7 +88,8 @@ bool SdlSoundPlayer::Poll() {
     if (settled_ || !started_ || !opened_.load(std::memory_order_acquire)) {
         return settled_;
     }
-    opener_.join();
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     settled_ = true;
     device_ = openedDevice_;
     if (device_ == 0) {
@@ -90,8 +99,9 @@ bool SdlSoundPlayer::Poll() {
 }
 
 void SdlSoundPlayer::Close() {
-    if (opener_.joinable()) {
-        opener_.join();
+    if (opener_) {
+        SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
         settled_ = true;
         device_ = openedDevice_;
     }

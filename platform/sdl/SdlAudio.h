@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/runtime/Services.h"
+
+struct SDL_Thread;
 
 namespace qm::sdl {
 
@@ -47,7 +48,8 @@ class SdlSoundPlayer final : public SoundPlayer {
     bool paused_ = true;
     bool started_ = false;
     bool settled_ = false;
-    std::thread opener_;
+    // An SDL thread, so that SDL frees what it keeps for the thread (its error text) at its end.
+    SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false};  // the opening thread has finished
     std::uint32_t openedDevice_ = 0;   // written by the opening thread before opened_
     std::string openError_;

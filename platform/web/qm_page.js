@@ -17,7 +17,7 @@ var QM = {
   rootLoaded: null,
   db: null,
   dbOpening: null,
-  bundles: {},         // folder -> 'asked' or 'arrived'
+  bundles: {},         // folder -> 'asked', 'arrived' or 'failed'
   audio: null,
   audioRan: false,     // the context has run (the first touch unlocked it)
   audioIdle: 0,        // timer that suspends the context a second after the last sound
@@ -118,6 +118,7 @@ var QM = {
   },
   tick: function () {
     QM.scheduled = null;
+    if (QM.commits) return;  // a save outside a frame: its answer asks for the frame again
     QM.inFrame = true;
     var started = performance.now();
     var wait;
@@ -264,24 +265,23 @@ var QM = {
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
     if (QM.dbOpening) return QM.dbOpening;
-    QM.dbOpening = new Promise(function (resolve, reject) {
-      var req = window.qmStoreOpen || null;
-      window.qmStoreOpen = null;
-      if (!req) {
-        try { req = indexedDB.open('quillmark', 1); } catch (e) { reject(e); return; }
+    var early = window.qmStoreOpen;
+    window.qmStoreOpen = null;
+    var opened = early || new Promise(function (resolve) {
+      try {
+        var req = indexedDB.open('quillmark', 1);
         req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
-      }
-      var done = function () {
-        if (req.error) { reject(req.error); return; }
-        QM.db = req.result;
-        resolve(QM.db);
-      };
-      if (req.readyState === 'done') { done(); return; }
-      req.onsuccess = req.onerror = done;
-      req.onblocked = function () { reject(new Error('storage blocked')); };
+        req.onsuccess = function () { resolve({ db: req.result }); };
+        req.onerror = function () { resolve({ error: req.error }); };
+        req.onblocked = function () { resolve({ error: new Error('storage blocked') }); };
+      } catch (e) { resolve({ error: e }); }
     });
-    // A refusal is not kept: the next save asks again.
-    QM.dbOpening.catch(function () { QM.dbOpening = null; });
+    QM.dbOpening = opened.then(function (r) {
+      // A refusal is not kept: the next save asks again.
+      if (r.error) { QM.dbOpening = null; throw r.error; }
+      QM.db = r.db;
+      return r.db;
+    });
     return QM.dbOpening;
   },
   loadPrefs: function () {
@@ -391,7 +391,7 @@ var QM = {
   start: function () {
     QM.canvas = document.getElementById('game');
     QM.ctx = QM.canvas.getContext('2d', { alpha: false });
-    QM.measureCtx = document.createElement('canvas').getContext('2d');
+    QM.measureCtx = QM.measureCtx || document.createElement('canvas').getContext('2d');
     var ratio = window.devicePixelRatio || 1, i = QM.insets();
     Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
                             QM.canvas.clientHeight || window.innerHeight, ratio, i[0], i[1], i[2], i[3]);
@@ -421,6 +421,10 @@ var QM = {
 // The store and the root bundle are read while the program compiles; main waits for both.
 QM.loadPrefs();
 QM.fetchRootBundle();
+// Finding the font takes the browser several milliseconds the first time text is measured or
+// drawn: done now, while the main thread waits for the program, not in the first frame.
+QM.measureCtx = document.createElement('canvas').getContext('2d');
+QM.measure('Q', 20);
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('qm-prefs');

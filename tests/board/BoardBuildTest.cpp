@@ -220,8 +220,8 @@ TEST(BoardBuild, ALevelStillOnItsWayIsBuiltWhenItArrives) {
     for (LatePack::State outcome : {LatePack::State::Arrived, LatePack::State::Failed}) {
         LatePack pack(OneLevel(LevelText("T", "A", "HI, BOB", "hb")));
         BoardGame g(pack);
-        const std::string missing = std::string("Level file ") + kDataDir +
-                                    "0 cannot be played: resource missing";
+        const std::string missing =
+            std::string("Level file ") + kDataDir + "0 cannot be played: resource missing";
         g.Game().Wait(1.0);
         EXPECT_TRUE(g.Board().letterInfoLst.empty());
         EXPECT_EQ(CountNamed(g, "letter_0_0"), 0);

@@ -414,6 +414,8 @@ async function main() {
   fs.writeFileSync(path.join(out, 'console.log'), consoleLines.join('\n') + '\n');
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('figures: ' + JSON.stringify(figures));
+  check(!consoleLines.some((l) => /browser storage unavailable/.test(l)),
+    'the store opens cleanly on a first visit and after reloads');
   const errors = consoleLines.filter((l) => l.startsWith('pageerror') || l.startsWith('error'));
   check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
   await browser.close();
