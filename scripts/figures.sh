@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game's start-up, memory, page and idle figures side by side with their baselines
 # in one run and prints one table (figure, game, baseline, ratio, target). Not part of ./test.
-#   scripts/figures.sh              everything (about 6 minutes)
+#   scripts/figures.sh              everything (about 4 minutes)
 #   FIGURES_RUNS=7                  interleaved runs per start-up figure (the median is shown)
 #   FIGURES_IDLE_RUNS=3             30-second idle samples of the browser
 #   FIGURES_SKIP="web desktop level" any of these parts left out
