@@ -18,4 +18,31 @@ check "no display" "letters to find" env -u DISPLAY -u WAYLAND_DISPLAY ./play
 check "no display says so" "No display to open a window on" env -u DISPLAY -u WAYLAND_DISPLAY ./play
 check "a level file" "Kindness / Anonymous" env -u DISPLAY -u WAYLAND_DISPLAY \
   ./play tests/game/data/Data/CG/EASY/lst_0.txt
+
+# ./play --web builds the browser version and serves it on 127.0.0.1:8080.
+if command -v emcmake >/dev/null && ! python3 -c "import socket; s=socket.socket(); s.connect(('127.0.0.1', 8080))" 2>/dev/null; then
+  log=$(mktemp)
+  setsid ./play --web >"$log" 2>&1 &
+  pid=$!
+  served=0
+  for _ in $(seq 600); do
+    if python3 - <<'PY' 2>/dev/null; then served=1; break; fi
+import urllib.request
+page = urllib.request.urlopen("http://127.0.0.1:8080/", timeout=2).read()
+wasm = urllib.request.urlopen("http://127.0.0.1:8080/quillmark.wasm", timeout=5).read()
+assert b"quillmark" in page and wasm[:4] == b"\0asm"
+PY
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill -- -"$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  if [ "$served" -eq 1 ] && grep -qF "Serving the game on http://127.0.0.1:8080/" "$log"; then
+    echo "play test: --web passed"
+  else
+    echo "play test: --web failed; it printed:"; tail -n 20 "$log"; fail=1
+  fi
+  rm -f "$log"
+else
+  echo "play test: --web skipped (no Emscripten, or port 8080 in use)"
+fi
 exit $fail
