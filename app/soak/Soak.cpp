@@ -920,16 +920,17 @@ class Player {
                 break;
         }
         // Back to the whole board before anything is tapped: the view size the game starts with.
-        // (An advert that came up meanwhile took the rest of the gesture.)
-        HandleAdverts();
+        // An advert that comes up meanwhile takes the rest of the gesture: then once more.
         Camera& cam = Rt().MainCamera();
-        if (std::abs(cam.orthographicSize - static_cast<float>(Rt().ScreenHeight()) / 200.0f) >
-            1e-3f) {
+        auto zoomed = [&] {
+            return std::abs(cam.orthographicSize -
+                            static_cast<float>(Rt().ScreenHeight()) / 200.0f) > 1e-3f;
+        };
+        for (int tries = 0; tries < 3 && zoomed(); ++tries) {
+            HandleAdverts();
             Game().Pinch(c, 600, 100, 0.5);
         }
-        if (std::abs(cam.orthographicSize - static_cast<float>(Rt().ScreenHeight()) / 200.0f) >
-                1e-3f ||
-            cam.position.x != 0 || cam.position.y != 0) {
+        if (zoomed() || cam.position.x != 0 || cam.position.y != 0) {
             Fault("the board view did not come back to the whole board: size " +
                   std::to_string(cam.orthographicSize) + " at " + std::to_string(cam.position.x) +
                   ", " + std::to_string(cam.position.y));
