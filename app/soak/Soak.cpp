@@ -278,6 +278,15 @@ class Player {
     bool Chance(int percent) { return Below(100) < percent; }
 
     json Sections() { return Rt().GetStateHooks().Sections(); }
+    // Seconds until the waiting timed action with this label runs, or -1 when none waits.
+    double SecondsToAction(std::string_view label) {
+        for (const PendingAction& a : Rt().PendingActions()) {
+            if (a.label == label) {
+                return a.dueTime - Rt().Time();
+            }
+        }
+        return -1;
+    }
     bool TouchAllowed() {
         json s = Sections();
         return s.contains("touchAllowed") && s["touchAllowed"].get<bool>();
@@ -762,9 +771,12 @@ class Player {
             return true;
         }
         if (Chance(8)) {
-            // Gone before the letter shows: nothing shown, nothing paid.
+            // Gone before the letter shows: nothing shown, nothing paid. Only when the screen
+            // goes before the reveal is due (an advert may have taken the time meanwhile).
             Wait(Common::TIME_SWITCH + 2 * kFrame);
-            if (Tap("topFrame/btnBack")) {
+            HandleAdverts();
+            if (SecondsToAction("ShowHint") > Common::TIME_SCENE_TRANSITION + 0.1 &&
+                Tap("topFrame/btnBack")) {
                 Wait(Common::TIME_SCENE_TRANSITION);
                 Frame();
                 ExpectScene("LevelPackScene");
