@@ -279,6 +279,15 @@ class Player {
     bool Chance(int percent) { return Below(100) < percent; }
 
     json Sections() { return Rt().GetStateHooks().Sections(); }
+    // Seconds until the waiting timed action with this label runs, or -1 when none waits.
+    double SecondsToAction(std::string_view label) {
+        for (const PendingAction& a : Rt().PendingActions()) {
+            if (a.label == label) {
+                return a.dueTime - Rt().Time();
+            }
+        }
+        return -1;
+    }
     bool TouchAllowed() {
         json s = Sections();
         return s.contains("touchAllowed") && s["touchAllowed"].get<bool>();
@@ -763,9 +772,12 @@ class Player {
             return true;
         }
         if (Chance(8)) {
-            // Gone before the letter shows: nothing shown, nothing paid.
+            // Gone before the letter shows: nothing shown, nothing paid. Only when the screen
+            // goes before the reveal is due (an advert may have taken the time meanwhile).
             Wait(Common::TIME_SWITCH + 2 * kFrame);
-            if (Tap("topFrame/btnBack")) {
+            HandleAdverts();
+            if (SecondsToAction("ShowHint") > Common::TIME_SCENE_TRANSITION + 0.1 &&
+                Tap("topFrame/btnBack")) {
                 Wait(Common::TIME_SCENE_TRANSITION);
                 Frame();
                 ExpectScene("LevelPackScene");
@@ -921,16 +933,17 @@ class Player {
                 break;
         }
         // Back to the whole board before anything is tapped: the view size the game starts with.
-        // (An advert that came up meanwhile took the rest of the gesture.)
-        HandleAdverts();
+        // An advert that comes up meanwhile takes the rest of the gesture: then once more.
         Camera& cam = Rt().MainCamera();
-        if (std::abs(cam.orthographicSize - static_cast<float>(Rt().ScreenHeight()) / 200.0f) >
-            1e-3f) {
+        auto zoomed = [&] {
+            return std::abs(cam.orthographicSize -
+                            static_cast<float>(Rt().ScreenHeight()) / 200.0f) > 1e-3f;
+        };
+        for (int tries = 0; tries < 3 && zoomed(); ++tries) {
+            HandleAdverts();
             Game().Pinch(c, 600, 100, 0.5);
         }
-        if (std::abs(cam.orthographicSize - static_cast<float>(Rt().ScreenHeight()) / 200.0f) >
-                1e-3f ||
-            cam.position.x != 0 || cam.position.y != 0) {
+        if (zoomed() || cam.position.x != 0 || cam.position.y != 0) {
             Fault("the board view did not come back to the whole board: size " +
                   std::to_string(cam.orthographicSize) + " at " + std::to_string(cam.position.x) +
                   ", " + std::to_string(cam.position.y));
