@@ -254,7 +254,7 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 void BindGated(Button& b, void (*open)(GameFace&)) {
     b.acceptsPress = GameScene::GateOpen;
     b.AddListener([open] {
-        if (!GameScene::Inst || !GameScene::Inst->touchAllowed || !GameFace::Inst) {
+        if (!GameScene::GateOpen() || !GameFace::Inst) {
             return;
         }
         Common::PlayClick();

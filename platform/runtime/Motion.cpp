@@ -71,53 +71,48 @@ float EaseWeight(Ease e, float t) {
     return t;
 }
 
-Tween ScaleTween(std::optional<float> from, float to, double seconds, Ease ease) {
+namespace {
+
+Tween MakeTween(TweenProperty property, std::optional<TweenValue> from, TweenValue to,
+                double seconds, Ease ease) {
     Tween t;
-    t.property = TweenProperty::Scale;
-    if (from) {
-        t.from = TweenValue{*from, *from, 0, 0};
-    }
-    t.to = {to, to, 0, 0};
+    t.property = property;
+    t.from = from;
+    t.to = to;
     t.duration = seconds;
     t.ease = ease;
     return t;
 }
 
+}  // namespace
+
+Tween ScaleTween(std::optional<float> from, float to, double seconds, Ease ease) {
+    return MakeTween(
+        TweenProperty::Scale,
+        from ? std::optional<TweenValue>(TweenValue{*from, *from, 0, 0}) : std::nullopt,
+        {to, to, 0, 0}, seconds, ease);
+}
+
 Tween AlphaTween(std::optional<float> from, float to, double seconds, Ease ease) {
-    Tween t;
-    t.property = TweenProperty::Alpha;
-    if (from) {
-        t.from = TweenValue{*from, 0, 0, 0};
-    }
-    t.to = {to, 0, 0, 0};
-    t.duration = seconds;
-    t.ease = ease;
-    return t;
+    return MakeTween(TweenProperty::Alpha,
+                     from ? std::optional<TweenValue>(TweenValue{*from, 0, 0, 0}) : std::nullopt,
+                     {to, 0, 0, 0}, seconds, ease);
 }
 
 Tween ColorTween(std::optional<std::array<float, 3>> from, std::array<float, 3> to, double seconds,
                  Ease ease) {
-    Tween t;
-    t.property = TweenProperty::Color;
-    if (from) {
-        t.from = TweenValue{(*from)[0], (*from)[1], (*from)[2], 0};
-    }
-    t.to = {to[0], to[1], to[2], 0};
-    t.duration = seconds;
-    t.ease = ease;
-    return t;
+    return MakeTween(
+        TweenProperty::Color,
+        from ? std::optional<TweenValue>(TweenValue{(*from)[0], (*from)[1], (*from)[2], 0})
+             : std::nullopt,
+        {to[0], to[1], to[2], 0}, seconds, ease);
 }
 
 Tween OffsetTween(std::optional<Vec2> from, Vec2 to, double seconds, Ease ease) {
-    Tween t;
-    t.property = TweenProperty::Position;
-    if (from) {
-        t.from = TweenValue{from->x, from->y, 0, 0};
-    }
-    t.to = {to.x, to.y, 0, 0};
-    t.duration = seconds;
-    t.ease = ease;
-    return t;
+    return MakeTween(
+        TweenProperty::Position,
+        from ? std::optional<TweenValue>(TweenValue{from->x, from->y, 0, 0}) : std::nullopt,
+        {to.x, to.y, 0, 0}, seconds, ease);
 }
 
 TweenValue EndValue(const TweenValue& from, const Tween& t) {

@@ -41,9 +41,8 @@ class TextResources {
 
   protected:
     // The text of a file by its normalised name under the root ("Data/CG/EASY/lst_0.txt"), or
-    // nullopt; no log line (the caller writes it).
-    // The text of a file under the root, or nullopt; *refused says which rule kept a file that
-    // exists from being read (not a regular file, too large).
+    // nullopt; *refused says which rule kept a file that exists from being read (not a regular
+    // file, too large). No log line: the caller writes it.
     virtual std::optional<std::string> Find(const std::string& relative,
                                             std::string* refused) const;
     // True while the file (by its normalised name) is not here but may still come; may ask for

@@ -260,22 +260,15 @@ var QM = {
   },
 
   // --- storage: one record holding the whole store, committed with strict durability ---
-  // The page shell starts opening the database as it loads (window.qmStoreOpen, index.html),
-  // while the program downloads; without it the database is opened here.
+  // The page shell opens the database (window.qmOpenStore, index.html) and starts the first open
+  // as it loads (window.qmStoreOpen), while the program downloads.
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
     if (QM.dbOpening) return QM.dbOpening;
     var early = window.qmStoreOpen;
     window.qmStoreOpen = null;
-    var opened = early || new Promise(function (resolve) {
-      try {
-        var req = indexedDB.open('quillmark', 1);
-        req.onupgradeneeded = function () { req.result.createObjectStore('prefs'); };
-        req.onsuccess = function () { resolve({ db: req.result }); };
-        req.onerror = function () { resolve({ error: req.error }); };
-        req.onblocked = function () { resolve({ error: new Error('storage blocked') }); };
-      } catch (e) { resolve({ error: e }); }
-    });
+    var opened = early || (window.qmOpenStore ? window.qmOpenStore()
+      : Promise.resolve({ error: new Error('no page shell to open the store') }));
     QM.dbOpening = opened.then(function (r) {
       // A refusal is not kept: the next save asks again.
       if (r.error) { QM.dbOpening = null; throw r.error; }
