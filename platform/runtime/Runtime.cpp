@@ -587,7 +587,7 @@ void Runtime::DispatchPresses() {
             if (pressAccepted_) {
                 ShowPressed(*b, true);
             }
-        } else if (GameObject* hit = capture ? nullptr : WorldPressAt(at)) {
+        } else if (GameObject* hit = WorldPressAt(at)) {
             for (std::size_t i = 0; i < hit->components_.size(); ++i) {
                 hit->components_[i]->OnPress();
             }
