@@ -6,9 +6,11 @@
 #include <string>
 
 #include "ads/AdvertObjects.h"
+#include "board/BoardAccess.h"
 #include "board/GameSceneCG.h"
 #include "board/TouchToFill.h"
 #include "camera/Zoom.h"
+#include "platform/runtime/Accessible.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
@@ -23,6 +25,7 @@
 #include "screens/GuideCG.h"
 #include "screens/KeyShortcuts.h"
 #include "screens/LevelPackScene.h"
+#include "screens/Narrator.h"
 #include "screens/PackDetail.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
@@ -157,6 +160,18 @@ void BuildPackScene(Runtime& rt) {
         d.txtDone = &Label(rt, o, "txtDone", {-30 - plateW * 0.15f, 0}, {plateW * 0.3f, 80}, "", 36,
                            art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         scene.btnLst.emplace_back(&b);
+        // "EASY, 12 of 324": the plate's two labels as a screen reader should say them.
+        Ref<PackDetail> detail(&d);
+        o.AddComponent<Accessible>().describe = [detail] {
+            if (!detail || !detail->txtName || !detail->txtDone) {
+                return std::string();
+            }
+            std::string done = detail->txtDone->text;
+            if (auto slash = done.find('/'); slash != std::string::npos) {
+                done.replace(slash, 1, " of ");
+            }
+            return detail->txtName->text + ", " + done;
+        };
     }
 }
 
@@ -170,6 +185,7 @@ constexpr float kOptionBarHeight = 180.0f;
 void BuildBoard(Runtime& rt, GameScene& scene) {
     GameObject& board = rt.CreateObject("board");
     auto& cg = board.AddComponent<GameSceneCG>();
+    DescribeBoardForAccess(cg);
     board.SetActive(false);  // GameScene's Awake switches on the current game's board
     scene.controllerLst.emplace_back(&board);
 
@@ -420,12 +436,25 @@ void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
     face.nssGuideImg = guide("nssGuideImg");
 }
 
+// What the accessibility mirror says where a picture speaks: icon buttons, numbers beside icons.
+void NameForAccess(GameFace& face) {
+    face.btnBack->GetGameObject().AddComponent<Accessible>("back");
+    face.btnMoreCoin->GetGameObject().AddComponent<Accessible>("more coins");
+    face.txtTotalCoin->GetGameObject().AddComponent<Accessible>("coins");
+    face.txtCount->GetGameObject().AddComponent<Accessible>("blanks left");
+    face.optFrame->AddComponent<Accessible>("letters to choose");
+    if (auto* control = face.canvasControl->GetComponent<Control>()) {
+        control->txtTotalCoin->GetGameObject().AddComponent<Accessible>("coins");
+    }
+}
+
 void BuildGameScene(Runtime& rt) {
     SoundObject(rt);
     Backdrop(rt);
     GameObject& sceneObj = rt.CreateObject("GameScene");
     auto& scene = sceneObj.AddComponent<GameScene>();
     sceneObj.AddComponent<Zoom>();
+    sceneObj.AddComponent<Narrator>();
     BuildBoard(rt, scene);
 
     GameObject& canvas = rt.CreateObject("canvasGame");
@@ -443,6 +472,7 @@ void BuildGameScene(Runtime& rt) {
     BuildGuide(rt, canvas, face, cw);
     BuildControl(rt, canvas, face, cw);
     BuildAlert(rt, canvas, face, cw);
+    NameForAccess(face);
 }
 
 }  // namespace
@@ -451,6 +481,7 @@ void RegisterGame(Runtime& runtime) {
     Common::SetRuntime(&runtime);
     // Beside the column: a quiet tone below the page it frames.
     runtime.SetOutsideColor(art::kOutside);
+    runtime.SetFocusColors(art::kFocusOuter, art::kFocusInner);
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }

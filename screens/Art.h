@@ -24,6 +24,10 @@ inline constexpr Color32 kGold{240, 176, 32, 255};
 inline constexpr Color32 kGoldDeep{186, 122, 10, 255};  // the coin's rim
 inline constexpr Color32 kMuted{104, 96, 84, 255};
 inline constexpr Color32 kShade{12, 18, 28, 170};
+// The focus ring (keyboard and screen reader): a bright core between dark edges, so one of the
+// two stands out by 3:1 from whatever lies beside it, light page or dark bar.
+inline constexpr Color32 kFocusOuter{20, 20, 28, 255};
+inline constexpr Color32 kFocusInner{255, 221, 0, 255};
 
 // The player's own letters: a pen blue, for the label of a tile the player filled (the board
 // sets it where it fills a blank, instead of kInk). Three inks, three lightness steps on light

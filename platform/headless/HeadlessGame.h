@@ -97,6 +97,7 @@ class HeadlessGame {
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
+    GameHost& Host() { return host_; }
 
     void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).

@@ -16,8 +16,9 @@ class Runtime;
 // What happened since the previous dump.
 struct SinceLastDump {
     std::vector<LogLine> log;
-    std::vector<std::string> sounds;  // clip names, in the order played
-    std::vector<std::string> opened;  // addresses handed to the opener, in order
+    std::vector<std::string> sounds;         // clip names, in the order played
+    std::vector<std::string> opened;         // addresses handed to the opener, in order
+    std::vector<std::string> announcements;  // what the game said in words, in order
 };
 
 // The scene, the visible objects, the camera, the preferences (none: an empty object), what
