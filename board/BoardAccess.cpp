@@ -15,117 +15,107 @@ namespace qm {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
+// The cell's one character, upper-cased when it is a letter.
+std::string Upper(const CellText& t) {
+    std::string out(t.view());
     for (char& c : out) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
 }
 
-bool IsLetter(std::string_view s) {
-    return s.size() == 1 && std::isalpha(static_cast<unsigned char>(s[0]));
+bool IsLetter(const CellText& t) {
+    return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t.view()[0]));
 }
 
-// Where a cell stands among the words: word w (from 1) and letter k (from 1) of that word.
-struct Place {
-    int word = 0;
-    int letter = 0;
-};
-
-}  // namespace
-
-nlohmann::json BoardAccessNodes(const GameSceneCG& board) {
-    using nlohmann::json;
+void WriteGrid(const GameSceneCG& board, AccessWriter& w, float& top) {
     const Runtime& rt = board.GetRuntime();
     const auto& grid = board.letterInfoLst;
     // Words run between spaces and never across rows; only letters count within a word.
-    std::vector<std::vector<Place>> places;
+    // word[r][c] numbers the cell's word from 1, letter[r][c] its letter within the word.
+    std::vector<std::vector<int>> word, letter;
     std::vector<int> wordLetters{0};
-    int words = 0;
     for (const auto& row : grid) {
-        std::vector<Place>& p = places.emplace_back(row.size());
+        auto& wr = word.emplace_back(row.size(), 0);
+        auto& lr = letter.emplace_back(row.size(), 0);
         bool inWord = false;
         for (std::size_t c = 0; c < row.size(); ++c) {
+            inWord = inWord && row[c].bitInfo != Space;
             if (row[c].bitInfo == Space) {
-                inWord = false;
                 continue;
             }
             if (!inWord) {
                 inWord = true;
-                ++words;
                 wordLetters.push_back(0);
             }
-            p[c].word = words;
-            if (IsLetter(row[c].letter.view())) {
-                p[c].letter = ++wordLetters[static_cast<std::size_t>(words)];
+            wr[c] = static_cast<int>(wordLetters.size()) - 1;
+            if (IsLetter(row[c].letter)) {
+                lr[c] = ++wordLetters.back();
             }
         }
     }
+    const std::string words = std::to_string(wordLetters.size() - 1);
     const GameScreen* screen = GameScreen::Live();
-    const bool open = screen && screen->GetTouchAllowedState();
-    json rows = json::array();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    const unsigned refused = screen && screen->GetTouchAllowedState() ? 0u : AccessWriter::kOff;
+    bool begun = false;
     for (std::size_t r = 0; r < grid.size(); ++r) {
-        json cells = json::array();
+        bool rowBegun = false;
         for (std::size_t c = 0; c < grid[r].size(); ++c) {
             const LetterInfo& cell = grid[r][c];
             GameObject* tile = cell.inst ? rt.FindById(cell.inst) : nullptr;
             if (!tile || !tile->ActiveInHierarchy() || cell.bitInfo == Space) {
                 continue;
             }
-            json node{{"id", tile->Id()}};
-            if (auto rect = rt.ScreenRectOf(*tile)) {
-                node["rect"] = {rect->x, rect->y, rect->w, rect->h};
-                x0 = std::min(x0, rect->x);
-                y0 = std::min(y0, rect->y);
-                x1 = std::max(x1, rect->x + rect->w);
-                y1 = std::max(y1, rect->y + rect->h);
+            const auto rect = rt.ScreenRectOf(*tile);
+            if (!begun) {
+                begun = true;
+                w.Begin("board", "grid", "board");
+                w.Kids();
             }
-            const Place& at = places[r][c];
-            const std::string where =
-                "word " + std::to_string(at.word) + " of " + std::to_string(words) + ", letter " +
-                std::to_string(at.letter) + " of " +
-                std::to_string(wordLetters[static_cast<std::size_t>(at.word)]);
+            if (!rowBegun) {
+                rowBegun = true;
+                w.Begin("row" + std::to_string(r), "row", {});
+                w.Kids();
+            }
+            if (rect) {
+                top = std::max(top, rect->y + rect->h);
+            }
+            const int n = word[r][c];
+            const std::string where = "word " + std::to_string(n) + " of " + words + ", letter " +
+                                      std::to_string(letter[r][c]) + " of " +
+                                      std::to_string(wordLetters[static_cast<std::size_t>(n)]);
+            const Rect* at = rect ? &*rect : nullptr;
             if (cell.bitInfo == Hide || cell.bitInfo == FilledByPlayer) {
                 const bool filled = cell.bitInfo == FilledByPlayer && !cell.fillingLetter.empty();
-                node["role"] = "button";
-                node["name"] = "blank, cipher " + Upper(cell.cipherLetter.view()) + ", " + where +
-                               (filled ? ", filled " + Upper(cell.fillingLetter.view())
-                                       : std::string(", empty"));
-                if (board.lastIndex.i == cell.i && board.lastIndex.j == cell.j) {
-                    node["on"] = true;
-                }
-                if (!open) {
-                    node["off"] = true;
-                }
+                const bool selected = board.lastIndex.i == cell.i && board.lastIndex.j == cell.j;
+                w.Begin(tile->Id(), "button",
+                        "blank, cipher " + Upper(cell.cipherLetter) + ", " + where +
+                            (filled ? ", filled " + Upper(cell.fillingLetter) : ", empty"),
+                        at, refused | (selected ? AccessWriter::kOn : 0u));
             } else if (cell.bitInfo == RevealedByHint) {
-                node["role"] = "text";
-                node["name"] = Upper(cell.letter.view()) + ", revealed, " + where;
+                w.Begin(tile->Id(), "text", Upper(cell.letter) + ", revealed, " + where, at);
             } else {
-                node["role"] = "text";
-                node["name"] = std::string(IsLetter(cell.letter.view()) ? Upper(cell.letter.view())
-                                                                        : cell.letter.view());
+                w.Begin(tile->Id(), "text", Upper(cell.letter), at);
             }
-            cells.push_back(std::move(node));
+            w.End();
         }
-        if (!cells.empty()) {
-            rows.push_back(
-                {{"id", "row" + std::to_string(r)}, {"role", "row"}, {"kids", std::move(cells)}});
+        if (rowBegun) {
+            w.End();
         }
     }
-    if (rows.empty()) {
-        return json::array();
+    if (begun) {
+        w.End();
     }
-    json node{{"id", "board"}, {"role", "grid"}, {"name", "board"}, {"kids", std::move(rows)}};
-    node["rect"] = {x0, y0, x1 - x0, y1 - y0};
-    return json::array({std::move(node)});
 }
+
+}  // namespace
 
 void DescribeBoardForAccess(GameSceneCG& board) {
     Ref<GameSceneCG> self(&board);
-    board.GetGameObject().AddComponent<Accessible>().nodes = [self] {
-        return self ? BoardAccessNodes(*self) : nlohmann::json::array();
+    board.GetGameObject().AddComponent<Accessible>().nodes = [self](AccessWriter& w, float& top) {
+        if (self) {
+            WriteGrid(*self, w, top);
+        }
     };
 }
 

@@ -11,16 +11,18 @@
 #include "screens/Alert.h"
 #include "screens/CGInfo.h"
 #include "screens/GameFace.h"
+#include "screens/Success.h"
 
 namespace qm {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return s;
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+char First(const CellText& t) {
+    return t.empty() ? '\0' : t.view()[0];
 }
 
 std::string Blanks(std::size_t n) {
@@ -51,7 +53,7 @@ std::vector<std::string> Narrator::BoardChange(const std::vector<Cell>& before,
     if (before.size() != after.size()) {
         return out;
     }
-    std::map<std::string, std::size_t> filled, revealed;
+    std::map<char, std::size_t> filled, revealed;
     std::size_t cleared = 0;
     for (std::size_t k = 0; k < after.size(); ++k) {
         const Cell& a = before[k];
@@ -59,7 +61,7 @@ std::vector<std::string> Narrator::BoardChange(const std::vector<Cell>& before,
         if (a == b) {
             continue;
         }
-        if (b.state == FilledByPlayer && !b.filling.empty()) {
+        if (b.state == FilledByPlayer && b.filling) {
             ++filled[Upper(b.filling)];
         } else if (b.state == RevealedByHint && a.state != RevealedByHint) {
             ++revealed[Upper(b.letter)];
@@ -68,13 +70,13 @@ std::vector<std::string> Narrator::BoardChange(const std::vector<Cell>& before,
         }
     }
     for (const auto& [letter, n] : filled) {
-        out.push_back(letter + " in " + Blanks(n));
+        out.push_back(std::string(1, letter) + " in " + Blanks(n));
     }
     if (cleared > 0) {
         out.push_back(Blanks(cleared) + " cleared");
     }
     for (const auto& [letter, n] : revealed) {
-        out.push_back("hint: " + letter + " revealed in " + Blanks(n));
+        out.push_back("hint: " + std::string(1, letter) + " revealed in " + Blanks(n));
     }
     return out;
 }
@@ -107,8 +109,7 @@ void Narrator::Update() {
         std::vector<Cell> now;
         for (const auto& row : board->letterInfoLst) {
             for (const LetterInfo& c : row) {
-                now.push_back(
-                    {c.bitInfo, std::string(c.fillingLetter.view()), std::string(c.letter.view())});
+                now.push_back({c.bitInfo, First(c.fillingLetter), First(c.letter)});
             }
         }
         if (now != cells_) {
@@ -138,6 +139,14 @@ void Narrator::Update() {
             }
         }
         quoteShown_ = quote;
+        const bool success = Shown(face->canvasSS);
+        if (success && !successShown_) {
+            if (const auto* w = face->canvasSS->GetComponent<Success>()) {
+                Say(Join(Join("WELL DONE !", Words(w->txtContent)),
+                         Words(w->txtCoinNum) + " coins"));
+            }
+        }
+        successShown_ = success;
     }
     GameObject* cap = rt.InputCapturer();
     const std::uint64_t capture = cap ? cap->Id() : 0;

@@ -1,6 +1,6 @@
 // The game screen in words: what a player sees happen (a fill, a clear, a hint's reveal, an
-// alert, the solved board and its quotation, coins, an advert), said through the runtime's
-// announcer for the page's live region and the state dump.
+// alert, the solved board, its quotation and the level's reward, coins, an advert), said through
+// the runtime's announcer for the page's live region and the state dump.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class Narrator : public Component {
     // (empty when nothing a player would hear about changed).
     struct Cell {
         int state = 0;
-        std::string filling;
-        std::string letter;
+        char filling = 0;  // 0: empty
+        char letter = 0;
         friend bool operator==(const Cell&, const Cell&) = default;
     };
     static std::vector<std::string> BoardChange(const std::vector<Cell>& before,
@@ -35,6 +35,7 @@ class Narrator : public Component {
     bool solved_ = false;
     bool alertShown_ = false;
     bool quoteShown_ = false;
+    bool successShown_ = false;
     std::uint64_t capture_ = 0;
     int coins_ = -1;
 };

@@ -2,7 +2,8 @@
 #include "platform/host/AccessTree.h"
 
 #include <algorithm>
-#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Accessible.h"
 #include "platform/runtime/Runtime.h"
@@ -12,22 +13,18 @@ namespace qm {
 
 namespace {
 
-using nlohmann::json;
-
-json RectJson(const Rect& r) {
-    return json::array({r.x, r.y, r.w, r.h});
-}
-
 bool Shown(const GameObject& o) {
     return !o.IsDestroyed() && o.ActiveInHierarchy();
 }
 
+bool Hidden(const GameObject& o) {
+    auto* a = o.GetComponent<Accessible>();
+    return a && a->hidden;
+}
+
 // The words of the shown texts of a subtree, in tree order, joined by ", ".
 void CollectTexts(const GameObject& o, std::string& out) {
-    if (!Shown(o)) {
-        return;
-    }
-    if (auto* a = o.GetComponent<Accessible>(); a && a->hidden) {
+    if (!Shown(o) || Hidden(o)) {
         return;
     }
     if (auto* t = o.GetComponent<Text>(); t && !t->text.empty()) {
@@ -39,84 +36,82 @@ void CollectTexts(const GameObject& o, std::string& out) {
 }
 
 std::string FirstText(const GameObject& o) {
-    if (!Shown(o)) {
-        return {};
-    }
-    if (auto* t = o.GetComponent<Text>(); t && !t->text.empty()) {
-        return t->text;
-    }
-    for (std::size_t k = 0; k < o.ChildCount(); ++k) {
-        if (std::string s = FirstText(*o.Child(k)); !s.empty()) {
-            return s;
-        }
-    }
-    return {};
+    std::string all;
+    CollectTexts(o, all);
+    return all.substr(0, all.find(", "));
 }
 
-float TopOf(const json& node) {
-    const json& r = node["rect"];
-    return r.is_array() && r.size() == 4 ? r[1].get<float>() + r[3].get<float>() : 0.0f;
-}
+// A top-level node: its text and the highest screen y it reaches.
+struct Top {
+    float top;
+    std::string text;
+};
 
 class Walker {
   public:
     explicit Walker(const Runtime& rt) : rt_(rt), capture_(rt.InputCapturer()) {}
 
-    json Build() {
-        json& top = top_;
+    std::string Build() {
         for (std::size_t k = 0; k < rt_.RootCount(); ++k) {
-            Visit(*rt_.Root(k), top);
+            Visit(*rt_.Root(k), nullptr);
         }
         // The game's own nodes (the board) take their place from top to bottom among the rest.
-        for (json& node : placed_) {
-            const float t = TopOf(node);
-            auto at = std::find_if(top.begin(), top.end(),
-                                   [t](const json& n) { return TopOf(n) < t - 1.0f; });
-            top.insert(at, std::move(node));
-        }
-        for (json& d : dialogs_) {
-            top.push_back(std::move(d));
-        }
-        for (json& d : captured_) {
-            top.push_back(std::move(d));
+        for (Top& p : placed_) {
+            auto at = std::find_if(top_.begin(), top_.end(),
+                                   [&p](const Top& n) { return n.top < p.top - 1.0f; });
+            top_.insert(at, std::move(p));
         }
         GameObject* f = rt_.Focus();
-        return {{"focus", f ? f->Id() : 0}, {"nodes", std::move(top)}};
+        std::string out = "{\"focus\":" + std::to_string(f ? f->Id() : 0) + ",\"nodes\":[";
+        bool first = true;
+        for (auto* list : {&top_, &dialogs_, &captured_}) {
+            for (const Top& n : *list) {
+                out += (first ? "" : ",") + n.text;
+                first = false;
+            }
+        }
+        return out + "]}";
     }
 
   private:
-    void Visit(const GameObject& o, json& into) {
-        if (!Shown(o)) {
+    // Writes o's nodes into w, or, at the top (w null), each into a list of its own.
+    void Visit(const GameObject& o, AccessWriter* w) {
+        if (!Shown(o) || Hidden(o)) {
             return;
         }
         auto* a = o.GetComponent<Accessible>();
-        if (a && a->hidden) {
-            return;
-        }
         if (a && a->nodes) {
-            json made = a->nodes();
-            for (json& n : made) {
-                (&into == &top_ ? placed_ : into).push_back(std::move(n));
+            AccessWriter own;
+            float top = 0;
+            a->nodes(w ? *w : own, top);
+            if (!w && !own.Text().empty()) {
+                placed_.push_back({top, std::move(own.Text())});
             }
             return;
         }
-        auto* w = o.GetComponent<Widget>();
-        if (!w) {
-            VisitChildren(o, into);
+        auto* wg = o.GetComponent<Widget>();
+        if (!wg) {
+            VisitChildren(o, w);
             return;
         }
-        json node{{"id", o.Id()}, {"rect", RectJson(w->ScreenRect())}};
+        const Rect r = wg->ScreenRect();
         auto* panel = o.GetComponent<Panel>();
-        if (panel && panel->hasBackground) {
-            node["role"] = "dialog";
-            node["name"] = a && !a->name.empty() ? a->name : FirstText(o);
-            json kids = json::array();
-            VisitChildren(o, kids);
-            node["kids"] = std::move(kids);
-            (&o == capture_ ? captured_ : dialogs_).push_back(std::move(node));
+        auto* button = o.GetComponent<Button>();
+        auto* text = o.GetComponent<Text>();
+        const bool dialog = panel && panel->hasBackground;
+        const bool group = !dialog && !button && !text && a && !a->name.empty();
+        if (!dialog && !group && !button && !(text && !text->text.empty())) {
+            VisitChildren(o, w);
             return;
         }
-        if (auto* b = o.GetComponent<Button>()) {
+        AccessWriter own;
+        AccessWriter& out = w ? *w : own;
+        if (dialog || group) {
+            out.Begin(o.Id(), dialog ? "dialog" : "group",
+                      a && !a->name.empty() ? a->name : FirstText(o), &r);
+            out.Kids();
+            VisitChildren(o, &out);
+        } else if (button) {
             std::string name;
             if (a && a->describe) {
                 name = a->describe();
@@ -125,54 +120,40 @@ class Walker {
             } else {
                 CollectTexts(o, name);
             }
-            node["role"] = "button";
-            node["name"] = name.empty() ? "empty" : name;
-            if (!b->AcceptsPress()) {
-                node["off"] = true;
-            }
-            into.push_back(std::move(node));
-            return;
+            out.Begin(o.Id(), "button", name.empty() ? "empty" : name, &r,
+                      button->AcceptsPress() ? 0u : AccessWriter::kOff);
+        } else {
+            out.Begin(o.Id(), "text",
+                      a && !a->name.empty() ? a->name + " " + text->text : text->text, &r);
         }
-        if (auto* t = o.GetComponent<Text>()) {
-            if (!t->text.empty()) {
-                node["role"] = "text";
-                node["name"] = a && !a->name.empty() ? a->name + " " + t->text : t->text;
-                into.push_back(std::move(node));
-            }
-            return;
+        out.End();
+        if (!w) {
+            auto& list = !dialog ? top_ : &o == capture_ ? captured_ : dialogs_;
+            list.push_back({r.y + r.h, std::move(own.Text())});
         }
-        if (a && !a->name.empty()) {
-            json kids = json::array();
-            VisitChildren(o, kids);
-            if (!kids.empty()) {
-                node["role"] = "group";
-                node["name"] = a->name;
-                node["kids"] = std::move(kids);
-                into.push_back(std::move(node));
-            }
-            return;
-        }
-        VisitChildren(o, into);
     }
 
-    void VisitChildren(const GameObject& o, json& into) {
+    void VisitChildren(const GameObject& o, AccessWriter* w) {
         for (std::size_t k = 0; k < o.ChildCount(); ++k) {
-            Visit(*o.Child(k), into);
+            Visit(*o.Child(k), w);
         }
     }
 
     const Runtime& rt_;
     const GameObject* capture_;
-    json top_ = json::array();
-    json placed_ = json::array();
-    json dialogs_ = json::array();
-    json captured_ = json::array();
+    std::vector<Top> top_, placed_, dialogs_, captured_;
 };
 
 }  // namespace
 
-json BuildAccessTree(const Runtime& rt) {
+std::string AccessTreeText(const Runtime& rt) {
     return Walker(rt).Build();
+}
+
+nlohmann::json BuildAccessTree(const Runtime& rt) {
+    // Read as the pack bundles are, so the page carries one reader.
+    const std::string text = AccessTreeText(rt);
+    return nlohmann::json::parse(std::string_view(text), nullptr, false);
 }
 
 }  // namespace qm

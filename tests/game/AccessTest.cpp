@@ -276,27 +276,26 @@ TEST(Access, TheAnnouncerSaysWhatASightedPlayerSeesHappen) {
 
 TEST(Access, TheAnnouncerWordsForEachChange) {
     using C = Narrator::Cell;
-    const std::vector<C> empty = {
-        {Hide, "", "e"}, {Show, "", "k"}, {Hide, "", "e"}, {Hide, "", "i"}};
+    const std::vector<C> empty = {{Hide, 0, 'e'}, {Show, 0, 'k'}, {Hide, 0, 'e'}, {Hide, 0, 'i'}};
     struct Case {
         std::vector<C> before, after;
         std::vector<std::string> said;
     };
     const std::vector<Case> cases = {
         {empty,
-         {{FilledByPlayer, "e", "e"}, {Show, "", "k"}, {FilledByPlayer, "e", "e"}, {Hide, "", "i"}},
+         {{FilledByPlayer, 'e', 'e'}, {Show, 0, 'k'}, {FilledByPlayer, 'e', 'e'}, {Hide, 0, 'i'}},
          {"E in 2 blanks"}},
-        {{{FilledByPlayer, "e", "e"}, {Show, "", "k"}, {FilledByPlayer, "e", "e"}, {Hide, "", "i"}},
-         {{FilledByPlayer, "o", "e"}, {Show, "", "k"}, {FilledByPlayer, "o", "e"}, {Hide, "", "i"}},
+        {{{FilledByPlayer, 'e', 'e'}, {Show, 0, 'k'}, {FilledByPlayer, 'e', 'e'}, {Hide, 0, 'i'}},
+         {{FilledByPlayer, 'o', 'e'}, {Show, 0, 'k'}, {FilledByPlayer, 'o', 'e'}, {Hide, 0, 'i'}},
          {"O in 2 blanks"}},
-        {{{FilledByPlayer, "e", "e"},
-          {Show, "", "k"},
-          {FilledByPlayer, "e", "e"},
-          {FilledByPlayer, "x", "i"}},
+        {{{FilledByPlayer, 'e', 'e'},
+          {Show, 0, 'k'},
+          {FilledByPlayer, 'e', 'e'},
+          {FilledByPlayer, 'x', 'i'}},
          empty,
          {"3 blanks cleared"}},
         {empty,
-         {{Hide, "", "e"}, {Show, "", "k"}, {Hide, "", "e"}, {RevealedByHint, "i", "i"}},
+         {{Hide, 0, 'e'}, {Show, 0, 'k'}, {Hide, 0, 'e'}, {RevealedByHint, 'i', 'i'}},
          {"hint: I revealed in 1 blank"}},
         {empty, empty, {}},
         {{}, empty, {}},  // a new board says nothing
