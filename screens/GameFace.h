@@ -70,6 +70,7 @@ class GameFace : public Component, public BoardFrame {
     void ShowCGGuide();
     void ShowCWAlert(const std::string& _alertStr);
     void ShowCGAlert(const std::string& _title, const std::string& _alertStr) override;
+    bool AlertShown() const override { return canvasAlert && canvasAlert->ActiveInHierarchy(); }
     void ResetAlert(GameObject& _panel);
     void SetAlertInfo(GameObject& _panel, int _kind);
     bool IsEnoughCoinForHint() const;
