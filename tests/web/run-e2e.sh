@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version, serves it on a free local port and plays it in headless Chromium.
+# Builds the web version, serves it on a free local port and plays it in headless Chromium:
+# every tests/web/e2e*.cjs script in turn.
 #   run-e2e.sh SOURCE_DIR BUILD_DIR DATA_ROOT
 # Exits 77 (skipped) when Emscripten, Chromium, node or playwright-core is missing.
 set -uo pipefail
@@ -31,5 +32,12 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-QM_URL="http://127.0.0.1:$port/" QM_ARTIFACTS="$art" QM_CHROMIUM="$chromium_bin" NODE_PATH="$modules" \
-  timeout 300 node "$src/tests/web/e2e.cjs"
+# Every e2e*.cjs script runs against the same build and server (shared helpers in pagekit.cjs).
+rc=0
+for script in "$src"/tests/web/e2e*.cjs; do
+  name=$(basename "$script" .cjs)
+  echo "== $name"
+  QM_URL="http://127.0.0.1:$port/" QM_ARTIFACTS="$art/$name" QM_CHROMIUM="$chromium_bin" NODE_PATH="$modules" \
+    timeout 300 node "$script" || rc=1
+done
+exit $rc
