@@ -658,14 +658,8 @@ void GameSceneCG::CheckFinish() {
             }
             Celebrate();
             Done(3);
-        } else {
-            const int w = CountFilledWrong();
-            const std::string text =
-                w == 1 ? std::string("There is 1 letter filled wrong !")
-                       : "There are " + std::to_string(w) + " letters filled wrong !";
-            if (frame) {
-                frame->ShowCGAlert("Sorry !", text);
-            }
+        } else if (frame) {
+            frame->ShowFilledWrong(CountFilledWrong());
         }
     }
     UpdateCipherCount(n);
