@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's promises about ./play that need no window: with no display it says so and prints
-# a level as text; ./play LEVEL_FILE prints that level's board. Run by ./test after its builds.
+# The README's promises about ./play that need no window: with no display (or a stale one) it
+# says so and prints a level as text; ./play LEVEL_FILE prints that level's board. Run by ./test
+# after its builds.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 fail=0
@@ -16,6 +17,12 @@ check() {  # check NAME EXPECTED_TEXT COMMAND...
 }
 check "no display" "letters to find" env -u DISPLAY -u WAYLAND_DISPLAY ./play
 check "no display says so" "No display to open a window on" env -u DISPLAY -u WAYLAND_DISPLAY ./play
+# A display that is not there (a stale DISPLAY): the game says so and does not run unseen.
+stale=987
+while [ -e "/tmp/.X11-unix/X$stale" ]; do stale=$((stale + 1)); done
+check "a stale display" "letters to find" timeout 300 env -u WAYLAND_DISPLAY DISPLAY=":$stale" ./play
+check "a stale display says so" "no display to open a window on" \
+  timeout 300 env -u WAYLAND_DISPLAY DISPLAY=":$stale" ./play
 check "a level file" "Kindness / Anonymous" env -u DISPLAY -u WAYLAND_DISPLAY \
   ./play tests/game/data/Data/CG/EASY/lst_0.txt
 
