@@ -39,7 +39,11 @@ const CloseButton kCloseButtons[] = {
     {"canvasAlert", "btnClose"},
     {"canvasCG_GuideHandGuesture", "btnClose"},
     {"canvasControl", "btnClose"},
+    {"canvasCounts", ""},  // the strip is its own button
 };
+
+// Opens and closes the letter counts, as a tap on the blanks-left counter does.
+constexpr char32_t kCountsKey = U'#';
 
 // The refusal of a letter not offered: the option bar shakes sideways, briefly.
 constexpr double kRefuseSeconds = 0.3;
@@ -100,8 +104,10 @@ GameObject* PanelClose(const Runtime& rt, bool& shown) {
         for (GameObject* panel : rt.FindAll(c.panel)) {
             if (panel->ActiveInHierarchy()) {
                 shown = true;
-                if (GameObject* b =
-                        LiveButton(rt, std::string(c.panel) + "/" + std::string(c.button))) {
+                const std::string path = c.button.empty()
+                                             ? std::string(c.panel)
+                                             : std::string(c.panel) + "/" + std::string(c.button);
+                if (GameObject* b = LiveButton(rt, path)) {
                     return b;
                 }
             }
@@ -149,6 +155,10 @@ KeyShortcuts::Action KeyShortcuts::ActionFor(const KeyPress& key) const {
     const GameSceneCG* board = GameSceneCG::Inst.Get();
     switch (key.key) {
         case KeyCode::Char:
+            if (key.ch == kCountsKey) {
+                a.tap = LiveButton(rt, "topFrame/btnCounts");
+                break;
+            }
             a.tap = OptionFor(rt, key.ch);
             a.refuse = !a.tap && IsLetter(key.ch) && RefusesHere();
             break;

@@ -23,7 +23,9 @@ class Runtime;
 //                     touch gate and sound of a tap on the tile, wherever the camera has it)
 //   Tab, Shift+Tab    select the next or previous group that still has an empty blank
 //   Backspace Delete  the clear button
-//   Escape            the shown panel's CLOSE (alert, guide, menu); "btnBack" when none is shown
+//   #                 the blanks-left counter, which opens and closes the letter counts
+//   Escape            the shown panel's CLOSE (alert, guide, menu, letter counts); "btnBack" when
+//                     none is shown
 //   Enter             the default button of the panel shown (see kDefaultButtons in the .cpp)
 // Keys held with Ctrl, Alt or Meta are the system's. Keys are taken one at a time, each after
 // the tap of the one before has landed, so "ab" typed at once picks a and then looks for b on the

@@ -192,7 +192,7 @@ EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
 
 // Whether qm_web_key would take the key; asked at once, while the key itself may wait.
 EMSCRIPTEN_KEEPALIVE int qm_web_key_known(const char* key, int modifiers) {
-    return WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+    return qm::WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
 
 // A pack bundle that arrived in the background.
