@@ -55,8 +55,11 @@ class Common {
     }()};
     static constexpr std::array<std::string_view, 1> DirArr{"Data/CG/"};
     // The game's store page, opened to rate it. A setting: the front ends overwrite this
-    // placeholder from their settings file before the first screen.
-    static inline std::string androidURL = "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+    // placeholder from their settings file (data/settings.json, which a test holds to the same
+    // placeholder) before the first screen.
+    static constexpr std::string_view kStoreAddressPlaceholder =
+        "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+    static inline std::string androidURL{kStoreAddressPlaceholder};
 
     // Fixed storage keys.
     static constexpr std::string_view KEY_TOTAL_COIN = "TOTAL_COIN";

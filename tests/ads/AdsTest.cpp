@@ -2,6 +2,12 @@
 // a scripted advert network.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "ads/AdSettings.h"
 #include "ads/AdvertObjects.h"
 #include "ads/InterAdsDouble.h"
@@ -391,6 +397,25 @@ TEST_F(AdsTest, SettingsFileGivesIdsAndStoreAddress) {
     EXPECT_EQ(shipped.myPlacementId, "rewardedVideo");
     EXPECT_FALSE(shipped.testMode);
     EXPECT_NE(shipped.androidRewardGameId.find("PLACEHOLDER"), std::string::npos);
+}
+
+// The built-in settings are the shipped file's: a missing or broken file changes nothing.
+TEST(AdSettingsDefaults, AreTheShippedFilesValues) {
+    std::ifstream in(QM_SETTINGS_SOURCE);
+    ASSERT_TRUE(in) << QM_SETTINGS_SOURCE;
+    const nlohmann::json file = nlohmann::json::parse(in);
+    const AdSettings d;
+    EXPECT_EQ(file["store"]["androidURL"], d.androidURL);
+    EXPECT_EQ(d.androidURL, Common::kStoreAddressPlaceholder);
+    const nlohmann::json& ads = file["ads"];
+    EXPECT_EQ(ads["androidInterAdsIdArr"],
+              nlohmann::json(std::vector<std::string>(d.androidInterAdsIdArr.begin(),
+                                                      d.androidInterAdsIdArr.end())));
+    EXPECT_EQ(ads["rewardedUnitId"], d.rewardedUnitId);
+    EXPECT_EQ(ads["androidRewardGameId"], d.androidRewardGameId);
+    EXPECT_EQ(ads["iOSRewardGameId"], d.iOSRewardGameId);
+    EXPECT_EQ(ads["testMode"], d.testMode);
+    EXPECT_EQ(ads["myPlacementId"], d.myPlacementId);
 }
 
 }  // namespace
