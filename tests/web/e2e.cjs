@@ -3,34 +3,10 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
-
-const url = process.env.QM_URL;
-const out = process.env.QM_ARTIFACTS;
-const chromiumPath = process.env.QM_CHROMIUM;
-fs.mkdirSync(out, { recursive: true });
-
-let failures = 0, passes = 0;
-function check(ok, what) {
-  if (ok) { passes++; console.log('ok: ' + what); } else { failures++; console.log('FAILED: ' + what); }
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Screen pixels (bottom-left, y up) of an object, from the state dump.
-function screenOf(state, obj) {
-  if (obj.widget) return { x: obj.pos[0], y: obj.pos[1] };
-  // The camera sees the world through the game's column.
-  const cam = state.camera, [cx, cy, cw, ch] = state.column;
-  const ppu = ch / (2 * cam.size);
-  return { x: (obj.pos[0] - cam.pos[0]) * ppu + cx + cw / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + cy + ch / 2 };
-}
+const { url, out, check, sleep, screenOf, launch, run } = require('./pagekit.cjs');
 
 async function main() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  const browser = await launch();
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
@@ -421,11 +397,4 @@ async function main() {
   await browser.close();
 }
 
-main().then(() => {
-  console.log(passes + ' passed, ' + failures + ' failed');
-  process.exit(failures ? 1 : 0);
-}, (e) => {
-  console.log('FAILED: ' + (e && e.stack || e));
-  console.log(passes + ' passed, ' + (failures + 1) + ' failed');
-  process.exit(1);
-});
+run(main);

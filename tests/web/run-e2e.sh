@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version, serves it on a free local port and plays it in headless Chromium.
+# Builds the web version, serves it on a free local port and plays it in headless Chromium:
+# every tests/web/e2e*.cjs script in turn.
 #   run-e2e.sh SOURCE_DIR BUILD_DIR DATA_ROOT
 # Exits 77 (skipped) when Emscripten, Chromium, node or playwright-core is missing.
 set -uo pipefail
@@ -24,12 +25,20 @@ size=$(cat "$site/index.html" "$site/quillmark.js" "$site/quillmark.wasm" | gzip
 echo "download (gzip -9 of html+js+wasm): $size bytes" | tee "$art/size.txt"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$art/http.log" 2>&1 &
+# The project's own server, compressing as ./play --web does.
+python3 "$src/scripts/serve.py" "$site" --port "$port" >"$art/http.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-QM_URL="http://127.0.0.1:$port/" QM_ARTIFACTS="$art" QM_CHROMIUM="$chromium_bin" NODE_PATH="$modules" \
-  timeout 300 node "$src/tests/web/e2e.cjs"
+# Every e2e*.cjs script runs against the same build and server (shared helpers in pagekit.cjs).
+rc=0
+for script in "$src"/tests/web/e2e*.cjs; do
+  name=$(basename "$script" .cjs)
+  echo "== $name"
+  QM_URL="http://127.0.0.1:$port/" QM_ARTIFACTS="$art/$name" QM_CHROMIUM="$chromium_bin" NODE_PATH="$modules" \
+    timeout 300 node "$script" || rc=1
+done
+exit $rc
