@@ -183,7 +183,8 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    optBottom = optY + GetRuntime().UiScale() * 90.0f;
+    // A screen-height length, like the first row's gap: the frame may scale by the width.
+    optBottom = optY + GetRuntime().Column().h / kRefHeight * 90.0f;
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
