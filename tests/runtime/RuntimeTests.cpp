@@ -556,6 +556,37 @@ TEST(DrawList, WorldBySortOrderThenWidgetsInTreeOrderWithWrappedText) {
     EXPECT_TRUE(rt.NeedsFrame());  // the picture changed last frame
 }
 
+// Counts what it is asked to measure.
+class CountingMeasurer final : public TextMeasurer {
+  public:
+    float Width(std::string_view text, float fontPx) const override {
+        asked.emplace_back(text);
+        return fixed.Width(text, fontPx);
+    }
+    mutable std::vector<std::string> asked;
+    FixedWidthTextMeasurer fixed;
+};
+
+TEST(DrawList, AWorldTextIsMeasuredOncePerTextWhateverItsScale) {
+    Runtime rt;
+    CountingMeasurer m;
+    rt.SetTextMeasurer(&m);
+    GameObject& o = rt.CreateObject("label");
+    auto& t = o.AddComponent<WorldText>("WAVE", 40);
+    for (float s : {1.0f, 1.1f, 1.23f, 0.9f}) {  // a scale tween's frames
+        o.SetLocalScale(s);
+        rt.RunOneFrame(kDt);
+        const auto& item = std::get<DrawText>(rt.LastDrawList().items.at(0));
+        EXPECT_NEAR(item.rect.w, m.fixed.Width("WAVE", item.fontPx), 1e-3) << s;
+    }
+    EXPECT_EQ(m.asked, std::vector<std::string>{"WAVE"});
+    t.text = "TIDE";
+    rt.RunOneFrame(kDt);
+    rt.RunOneFrame(kDt);
+    EXPECT_EQ(m.asked, (std::vector<std::string>{"WAVE", "TIDE"}));
+    rt.SetTextMeasurer(nullptr);
+}
+
 TEST(MainThreadQueue, CallbacksPostedFromAnotherThreadRunAtTheNextFrameInOrder) {
     Runtime rt;
     std::vector<int> seen;
