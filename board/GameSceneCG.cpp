@@ -8,12 +8,14 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "board/CommonCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/services/Resources.h"
+#include "progress/AidSettings.h"
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
@@ -141,6 +143,24 @@ void GameSceneCG::Start() {
     }
     BindServices();
     BuildBoard();
+}
+
+void GameSceneCG::Update() {
+    BoardFrame* frame = BoardFrame::Live();
+    if (sorry_ == SorryWatch::None || !frame) {
+        return;
+    }
+    if (sorry_ == SorryWatch::Asked) {
+        if (frame->AlertShown()) {
+            sorry_ = SorryWatch::Shown;
+        }
+        return;
+    }
+    if (!frame->AlertShown()) {
+        sorry_ = SorryWatch::None;
+        wrongMarked_ = aids::MarkMistakes() ? WrongGroups(letterInfoLst, RowsToVisit()) : 0;
+        RefreshMarks();
+    }
 }
 
 void GameSceneCG::BindServices() {
@@ -436,6 +456,10 @@ int GameSceneCG::GetCurrLevel() const {
 }
 
 LetterInfo* GameSceneCG::GetCell(int _i, int _j) {
+    return const_cast<LetterInfo*>(std::as_const(*this).GetCell(_i, _j));
+}
+
+const LetterInfo* GameSceneCG::GetCell(int _i, int _j) const {
     if (_i < 0 || _j < 0 || static_cast<std::size_t>(_i) >= letterInfoLst.size()) {
         return nullptr;
     }
@@ -546,6 +570,7 @@ void GameSceneCG::YourChoice(GameObject& _go) {
         }
     }
     lastIndex = {-1, -1};
+    Unmark(letter);
     CheckFinish();
     BlurClearBtn();
 }
@@ -609,6 +634,7 @@ void GameSceneCG::ShowOptLetter(int _i, int _j, bool _toFill) {
             }
         }
     }
+    RefreshMarks();
 }
 
 void GameSceneCG::HLClearBtn() {
@@ -662,6 +688,7 @@ void GameSceneCG::CheckFinish() {
             Done(3);
         } else if (frame) {
             frame->ShowFilledWrong(CountFilledWrong());
+            sorry_ = SorryWatch::Asked;
         }
     }
     UpdateCipherCount(n);
@@ -779,6 +806,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         }
         cell.bitInfo = RevealedByHint;
     });
+    RefreshMarks();
     CheckFinish();
 }
 
@@ -821,7 +849,85 @@ void GameSceneCG::ClearLetters() {
     }
     ShowOptLetter(lastIndex.i, lastIndex.j, false);
     lastIndex = {-1, -1};
+    Unmark(letter);
     UpdateCipherCount(CountUnFilled());
+}
+
+// ---- Aids ----
+
+unsigned GameSceneCG::MarksOf(const LetterInfo& _cell) const {
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
+    return CellMarks(Summarise(letterInfoLst, RowsToVisit()), _cell, wrong);
+}
+
+unsigned GameSceneCG::OptionMarksOf(std::string_view _option) const {
+    const LetterInfo* sel = IsSelected() ? GetCell(lastIndex.i, lastIndex.j) : nullptr;
+    if (!sel) {
+        return 0;  // nothing is offered
+    }
+    return OptionMarks(Summarise(letterInfoLst, RowsToVisit()), _option, sel->letter);
+}
+
+std::optional<INDEX> GameSceneCG::StepFrom(Step _step) const {
+    return NearestBlank(letterInfoLst, RowsToVisit(), MAX_COL, lastIndex, _step);
+}
+
+std::optional<INDEX> GameSceneCG::TabFrom(bool _forward) const {
+    return NextGroupWithEmpty(letterInfoLst, RowsToVisit(), MAX_COL, lastIndex, _forward);
+}
+
+void GameSceneCG::SelectByKey(INDEX _at) {
+    const GameScreen* screen = GameScreen::Live();
+    LetterInfo* cell = GetCell(_at.i, _at.j);
+    GameObject* tile = cell ? TileOf(*cell) : nullptr;
+    if (!tile || !screen || !screen->GetTouchAllowedState() ||
+        (lastIndex.i == _at.i && lastIndex.j == _at.j)) {
+        return;  // a second tap on the selection would drop it: a move never does
+    }
+    Common::TouchSound();
+    StartToFill(*tile);
+}
+
+void GameSceneCG::Unmark(const std::string& _letter) {
+    wrongMarked_ &= ~LetterBit(_letter);
+    RefreshMarks();
+}
+
+void GameSceneCG::RefreshMarks() {
+    const AidSummary aid = Summarise(letterInfoLst, RowsToVisit());
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
+    ForEachTiledCell([&](const LetterInfo& cell, std::size_t, std::size_t) {
+        GameObject* tile = cell.bitInfo == Show ? nullptr : TileOf(cell);
+        if (!tile) {
+            return;
+        }
+        const unsigned marks = CellMarks(aid, cell, wrong);
+        for (auto [name, bit] :
+             {std::pair{"markWrong", kMarkWrong}, std::pair{"markDoubled", kMarkDoubled},
+              std::pair{"markRevealed", kMarkRevealed}}) {
+            if (GameObject* m = tile->Find(name)) {
+                m->SetActive((marks & bit) != 0);
+            }
+        }
+    });
+    const LetterInfo* sel = IsSelected() ? GetCell(lastIndex.i, lastIndex.j) : nullptr;
+    for (auto& b : btnOptLst) {
+        if (!b) {
+            continue;
+        }
+        GameObject& go = b->GetGameObject();
+        const Text* label = go.GetComponentInChildren<Text>(true);
+        const bool offered = sel && label && !label->text.empty();
+        const auto pieces = SplitName(go.Name());
+        const unsigned marks =
+            offered && pieces.size() > 1 ? OptionMarks(aid, pieces[1], sel->letter) : 0;
+        for (auto [name, bit] :
+             {std::pair{"markUsed", kMarkUsed}, std::pair{"markGiven", kMarkGiven}}) {
+            if (GameObject* m = go.Find(name)) {
+                m->SetActive((marks & bit) != 0);
+            }
+        }
+    }
 }
 
 // ---- State dump ----
@@ -831,6 +937,8 @@ nlohmann::json GameSceneCG::StateJson() const {
     const ImageRef blankImg = SpriteImageOf(letterFillTemplate);
     const ImageRef focusImg = SpriteImageOf(letterFillFocusTemplate);
     const ImageRef filledImg = SpriteImageOf(letterFilledTemplate);
+    const AidSummary aid = Summarise(letterInfoLst, RowsToVisit());
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
     nlohmann::json cells = nlohmann::json::array();
     for (const auto& row : letterInfoLst) {
         for (const LetterInfo& cell : row) {
@@ -839,7 +947,8 @@ nlohmann::json GameSceneCG::StateJson() const {
                              {"letter", cell.letter},
                              {"cipherLetter", cell.cipherLetter},
                              {"fillingLetter", cell.fillingLetter},
-                             {"bitInfo", cell.bitInfo}};
+                             {"bitInfo", cell.bitInfo},
+                             {"marks", MarkNames(CellMarks(aid, cell, wrong))}};
             if (GameObject* tile = TileOf(cell)) {
                 j["tile"] = tile->Name();
                 if (auto* label = LabelOf(tile)) {
@@ -859,11 +968,32 @@ nlohmann::json GameSceneCG::StateJson() const {
             cells.push_back(std::move(j));
         }
     }
+    // The option keys offering a letter now, in bar order.
+    nlohmann::json options = nlohmann::json::array();
+    for (const auto& b : btnOptLst) {
+        const GameObject* go = b ? &b->GetGameObject() : nullptr;
+        const Text* label = go ? go->GetComponentInChildren<Text>(true) : nullptr;
+        const auto pieces = go ? SplitName(go->Name()) : std::vector<std::string_view>{};
+        if (!IsSelected() || !label || label->text.empty() || pieces.size() < 2) {
+            continue;
+        }
+        options.push_back({{"name", go->Name()},
+                           {"path", go->Path()},
+                           {"label", label->text},
+                           {"marks", MarkNames(OptionMarksOf(pieces[1]))}});
+    }
+    nlohmann::json counts = nlohmann::json::array();
+    for (const LetterCount& n : Counts()) {
+        counts.push_back(
+            {{"cipher", std::string(1, n.cipher)}, {"blanks", n.blanks}, {"empty", n.empty}});
+    }
     return {{"maxRow", MAX_ROW},
             {"maxCol", MAX_COL},
             {"selected", {lastIndex.i, lastIndex.j}},
             {"unfilled", CountUnFilled()},
-            {"cells", std::move(cells)}};
+            {"cells", std::move(cells)},
+            {"options", std::move(options)},
+            {"counts", std::move(counts)}};
 }
 
 }  // namespace qm
