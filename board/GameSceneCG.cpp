@@ -201,7 +201,9 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    optBottom = BoardGeometry::BottomLimit(optY, GetRuntime().UiScale());
+    // A screen-height length, like the first row's gap (the frame scales by the column's width).
+    optBottom =
+        BoardGeometry::BottomLimit(optY, GetRuntime().Column().h / BoardGeometry::kReferenceHeight);
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {

@@ -1,5 +1,5 @@
-// The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
-// registration on a runtime.
+// The game's three scenes laid out in code (reference pixels of a column 750 wide and 1334 or
+// more high), and their registration on a runtime.
 #include "game/GameRegistry.h"
 
 #include <algorithm>
@@ -36,8 +36,9 @@ namespace {
 
 // --- small layout kit ---
 
-// Everything is laid out in the game's column, the 750 x 1334 reference screen the runtime fits
-// to any window; the bars span it and the content keeps a small margin inside it.
+// Everything is laid out in the game's column, 750 reference pixels wide and as high as the
+// window makes it (1334 on the reference shape): the bars keep to its top and bottom edges, the
+// board takes what lies between, and the content keeps a small margin inside it.
 constexpr float kContentWidth = kRefWidth - 12;
 
 GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
@@ -106,8 +107,9 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
     bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    // Three columns each way: it stays behind the board while the camera pans.
-    bg.SetLocalScale(rt.UiScale() * 3.0f);
+    // Three columns each way: it stays behind the board while the camera pans. The column is
+    // never wider than the backdrop's shape, so its height sets the scale.
+    bg.SetLocalScale(rt.Column().h / kRefHeight * 3.0f);
 }
 
 // Every scene carries a sound object; the first one made survives and later copies remove
@@ -148,8 +150,9 @@ void BuildPackScene(Runtime& rt) {
     const float plateW = std::min(560.0f, vw - 40);
     for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
         std::string pack(Common::packNames[0][p]);
-        float y = 960.0f - static_cast<float>(p) * 175.0f;
-        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150}, {0.5f, 0});
+        // Centred in the column (at 960, 785, ... from the bottom of the reference shape).
+        float y = 960.0f - kRefHeight * 0.5f - static_cast<float>(p) * 175.0f;
+        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150});
         o.AddComponent<Image>(art::PackPlate());
         Button& b = o.AddComponent<Button>();
         auto& d = o.AddComponent<PackDetail>();

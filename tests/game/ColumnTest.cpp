@@ -1,5 +1,7 @@
-// The game in its portrait column at several window shapes, fingertip press areas, and the
-// cipher chip taking the taps of its blank.
+// The game in its portrait column at several window shapes, the board laid out on the real
+// screen of a phone, fingertip press areas, and the cipher chip taking the taps of its blank.
+#include <cmath>
+
 #include "GameTestKit.h"
 #include "platform/runtime/Sprite.h"
 #include "screens/GameFace.h"
@@ -72,8 +74,8 @@ TEST(Column, TheGameScreenKeepsToItsColumnAtEveryWindowShape) {
         }
         ASSERT_GE(GameSceneCG::Inst->MAX_ROW, 3);
         const Rect col = rt.Column();
-        EXPECT_NEAR(col.w / col.h, 750.0f / 1334.0f, 1e-4);
-        EXPECT_TRUE(std::abs(col.w - c.w) < kEps || std::abs(col.h - c.h) < kEps);
+        EXPECT_NEAR(col.h, static_cast<float>(c.h), kEps);  // as tall as the window
+        EXPECT_NEAR(col.w, std::min(static_cast<float>(c.w), c.h * 750.0f / 1334.0f), kEps);
         EXPECT_FLOAT_EQ(rt.MainCamera().orthographicSize, normalView);  // the whole column
 
         // Every tile and chip between the bars, inside the column.
@@ -135,6 +137,81 @@ TEST(Column, TheGameScreenKeepsToItsColumnAtEveryWindowShape) {
                 p->SetActive(false);
             }
         }
+    }
+}
+
+// The board's rows and tiles as the layout formulas give them for a screen W x H, with the
+// option bar where the frame puts it: on a phone W and H are the window's, on a wider window
+// the column's.
+TEST(Column, TheBoardAndTheNormalViewReadTheRealScreenOfAPhone) {
+    struct Case {
+        int w, h;
+        int rows, width;  // the board the formulas give the long quotation
+        float normalView;
+    };
+    const Case cases[] = {
+        {750, 1334, 11, 20, 6.67f},  // the reference shape: as it always was
+        {450, 800, 11, 20, 4.0f},    // the desktop window, a little wider than the shape
+        {390, 844, 12, 18, 4.22f},   // phones: the whole screen
+        {1080, 2340, 12, 18, 11.7f}, {900, 1200, 11, 20, 6.0f},  // wide windows: the centred column
+        {1334, 750, 11, 20, 3.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto g = BootGame(3, 0, 0, true, Shape(c.w, c.h));  // 35 words
+        Runtime& rt = g->GetRuntime();
+        const GameSceneCG& cg = *GameSceneCG::Inst;
+        const Rect col = rt.Column();
+        const float W = std::min(static_cast<float>(c.w), c.h * 750.0f / 1334.0f);
+        const float H = static_cast<float>(c.h);
+        ASSERT_NEAR(col.w, W, kEps);
+        ASSERT_NEAR(col.h, H, kEps);
+        EXPECT_NEAR(rt.MainCamera().orthographicSize, H / 200.0f, 1e-4);
+        EXPECT_NEAR(rt.MainCamera().orthographicSize, c.normalView, 1e-4);
+
+        // The option bar's reference point: 300 reference pixels up, scaled to the width.
+        const float optY = col.y + 300.0f * W / 750.0f;
+        const float yTop = col.y + H + (H / -1334.0f) * (68.0f + 54.0f);
+        const float bottom = optY + (H / 1334.0f) * 90.0f;
+        const Vec2 tilePx = cg.letterTemplate->GetComponent<Sprite>()->PixelSize();
+        const float aspect = tilePx.y / tilePx.x;
+        CGPuzzle lines;
+        int width = 14;
+        auto rowsAt = [&](int n) {
+            return static_cast<int>(lines.DeliverStrs(cg.qouteContentStr, n).size());
+        };
+        while (static_cast<float>(rowsAt(width) * 2) * (W * 0.96f / width * aspect) >=
+               yTop - bottom) {
+            ++width;
+        }
+        EXPECT_EQ(cg.MAX_COL, width);
+        EXPECT_EQ(cg.MAX_COL, c.width);
+        EXPECT_EQ(cg.MAX_ROW, rowsAt(width));
+        EXPECT_EQ(cg.MAX_ROW, c.rows);
+
+        const float dw = W * 0.96f / static_cast<float>(width);
+        const float dh = dw * aspect;
+        const float shift =
+            std::fabs(dh * static_cast<float>(cg.MAX_ROW * 2) - (yTop - bottom)) * 0.5f;
+        EXPECT_NEAR(cg.gDW, dw, 1e-3);
+        for (std::size_t r = 0; r < cg.letterInfoLst.size(); ++r) {
+            const float n = static_cast<float>(cg.letterInfoLst[r].size());
+            for (std::size_t k = 0; k < cg.letterInfoLst[r].size(); ++k) {
+                const Vec2 at =
+                    rt.MainCamera().WorldToScreen({cg.gPosArr[r][k].x, cg.gPosArr[r][k].y, 0});
+                EXPECT_NEAR(at.x, col.x + W / 2 - dw * n / 2 + dw * (static_cast<float>(k) + 0.5f),
+                            0.05f)
+                    << r << "," << k;
+                EXPECT_NEAR(at.y, yTop - static_cast<float>(r) * 2 * dh - shift, 0.05f)
+                    << r << "," << k;
+            }
+        }
+        // The bars at the column's edges, the board between them.
+        const Rect top = Obj(*g, "topFrame").GetComponent<Widget>()->ScreenRect();
+        const Rect bot = Obj(*g, "botFrame").GetComponent<Widget>()->ScreenRect();
+        EXPECT_NEAR(top.y + top.h, col.y + col.h, kEps);
+        EXPECT_NEAR(top.w, W, kEps);
+        EXPECT_NEAR(bot.y, col.y, kEps);
     }
 }
 
