@@ -201,7 +201,9 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    optBottom = BoardGeometry::BottomLimit(optY, GetRuntime().UiScale());
+    // A screen-height length, like the first row's gap (the frame scales by the column's width).
+    optBottom =
+        BoardGeometry::BottomLimit(optY, GetRuntime().Column().h / BoardGeometry::kReferenceHeight);
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
@@ -298,7 +300,14 @@ std::string GameSceneCG::Unplayable(const std::string& content) {
                 : 0;
     });
     if (onBoard < inQuote) {
-        return "a word is longer than the widest row";
+        // Letters left off: a word no row can hold, or else more words than the breaking lays
+        // out before it gives up.
+        int longest = 0;
+        for (const std::string& word : BreakStr(content, ' ')) {
+            longest = std::max(longest, Utf16Length(word));
+        }
+        return longest > MAX_COL ? "a word is longer than the widest row"
+                                 : "the quotation is too long to lay out in rows";
     }
     if (CountUnFilled() == 0) {
         return "no letter to guess";
@@ -729,11 +738,19 @@ void GameSceneCG::Done(float _time) {
 }
 
 void GameSceneCG::ShowHint(float _time) {
+    // The price goes from the balance at the confirmation, so the labels and a second hint alert
+    // within the wait see it spent; the store pays it at the reveal. A hint dropped with the board
+    // (back, restart, leaving) or cut short by a kill has cost nothing stored.
+    std::shared_ptr<Coins::Hold> price = Coins::Reserve(Common::COIN_PER_HINT);
+    if (!price) {
+        Log::Info("Board: not enough coins for the hint");
+        return;
+    }
     After(
         _time,
-        [this] {
+        [this, price] {
             if (!IsSelected()) {
-                RevealPaid(RandomUnfilled());
+                RevealPaid(RandomUnfilled(), *price);
             } else {
                 const INDEX sel = lastIndex;
                 const LetterInfo* cell = GetCell(sel.i, sel.j);
@@ -747,7 +764,7 @@ void GameSceneCG::ShowHint(float _time) {
                 }
                 // Back to normal looks first: the reveal turns only hidden cells.
                 HighlightFillLetter(sel.i, sel.j, false);
-                RevealPaid(hidden ? std::optional<INDEX>(sel) : RandomUnfilled());
+                RevealPaid(hidden ? std::optional<INDEX>(sel) : RandomUnfilled(), *price);
                 ShowOptLetter(sel.i, sel.j, false);
                 lastIndex = {-1, -1};
             }
@@ -768,17 +785,14 @@ std::optional<INDEX> GameSceneCG::RandomUnfilled() {
     return unfilled[static_cast<std::size_t>(k)];
 }
 
-void GameSceneCG::RevealPaid(std::optional<INDEX> at) {
-    // The coins go at the moment a letter shows: a hint left behind (the player went back during
-    // its wait) or one with nothing to reveal costs nothing.
+void GameSceneCG::RevealPaid(std::optional<INDEX> at, Coins::Hold& price) {
+    // The store pays when the letter shows, in one save; a hint with nothing to reveal gives its
+    // price back when its hold is dropped.
     if (!at) {
         Log::Info("Board: nothing to reveal, no coins taken");
         return;
     }
-    if (!Coins::Spend(Common::COIN_PER_HINT)) {
-        Log::Info("Board: not enough coins for the hint");
-        return;
-    }
+    price.Pay();
     ShowACipher(at->i, at->j);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Widgets.h"
+#include "progress/Coins.h"
 #include "puzzle/Aids.h"
 #include "puzzle/CGPuzzle.h"
 
@@ -130,8 +131,9 @@ class GameSceneCG : public Component, public CGPuzzle {
     void OnOptionClick(int _k);
     // A random unfilled cell for a hint (one draw), or none when every blank is filled.
     std::optional<INDEX> RandomUnfilled();
-    // Takes the hint's coins and reveals the cell's letter; nothing, and no coins, without one.
-    void RevealPaid(std::optional<INDEX> at);
+    // Pays the hint's held price and reveals the cell's letter; nothing, and no coins, without
+    // one.
+    void RevealPaid(std::optional<INDEX> at, Coins::Hold& price);
     GameObject* TileOf(const LetterInfo& _cell) const;
     // The cells that get tiles: rows 0 to MAX_ROW - 1 and, in each, the columns below MAX_COL.
     template <class Fn>

@@ -541,8 +541,7 @@ int DesktopGame::Run() {
         redraw_ = false;
         last = now;
         double workStart = Seconds();
-        // A long sleep (the machine suspended) should not fast-forward the game.
-        rt.RunOneFrame(std::min(elapsed, 5.0));
+        rt.RunOneFrame(elapsed);  // the runtime bounds what a long sleep may fast-forward
         frameMs_.push_back(static_cast<float>((Seconds() - workStart) * 1000.0));
         AfterFrame();
         if (firstFrame) {

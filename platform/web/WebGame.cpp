@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         g->booted = true;
         g->host.Boot(g->registerGame);
     }
-    double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
+    double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);
     if (rt.NeedsFrame()) {
