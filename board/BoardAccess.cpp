@@ -10,6 +10,7 @@
 #include "platform/runtime/Accessible.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/GameScreen.h"
+#include "puzzle/Aids.h"
 
 namespace qm {
 
@@ -20,6 +21,15 @@ std::string Upper(const CellText& t) {
     std::string out(t.view());
     for (char& c : out) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// The aids' marks as words: ", doubled, wrong".
+std::string MarkWords(unsigned marks) {
+    std::string out;
+    for (const std::string& m : MarkNames(marks)) {
+        out += ", " + m;
     }
     return out;
 }
@@ -90,7 +100,8 @@ void WriteGrid(const GameSceneCG& board, AccessWriter& w, float& top) {
                 const bool selected = board.lastIndex.i == cell.i && board.lastIndex.j == cell.j;
                 w.Begin(tile->Id(), "button",
                         "blank, cipher " + Upper(cell.cipherLetter) + ", " + where +
-                            (filled ? ", filled " + Upper(cell.fillingLetter) : ", empty"),
+                            (filled ? ", filled " + Upper(cell.fillingLetter) : ", empty") +
+                            MarkWords(board.MarksOf(cell)),
                         at, refused | (selected ? AccessWriter::kOn : 0u));
             } else if (cell.bitInfo == RevealedByHint) {
                 w.Begin(tile->Id(), "text", Upper(cell.letter) + ", revealed, " + where, at);
