@@ -148,8 +148,9 @@ async function main() {
       await sorry.waitFor({ state: 'detached' });
       await sleep(300);
       check(await focusIn('#qm-mirror') && !(await focusIn('[role=dialog]')), 'the alert gives the focus back');
-      // The wrong letter is overwritten through its blank, now named as filled.
-      const filledWrong = board.getByRole('button', { name: new RegExp('filled ' + letter + '$') });
+      // The wrong letter is overwritten through its blank, now named as filled and marked wrong.
+      const filledWrong = board.getByRole('button', { name: new RegExp('filled ' + letter + ', (.*, )?wrong') });
+      check(await filledWrong.count() > 0, 'the wrong blanks are named with their mark');
       await press(filledWrong.first());
       await sleep(150);
       await press(letters.getByRole('button', { name: chosen.letter.toUpperCase(), exact: true }));
