@@ -190,6 +190,11 @@ EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
     return g && g->input->Key(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
 
+// Whether qm_web_key would take the key; asked at once, while the key itself may wait.
+EMSCRIPTEN_KEEPALIVE int qm_web_key_known(const char* key, int modifiers) {
+    return qm::WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
 // A pack bundle that arrived in the background.
 EMSCRIPTEN_KEEPALIVE int qm_web_add_bundle(const char* json) {
     return g && g->resources->AddBundle(json) ? 1 : 0;
