@@ -1,6 +1,7 @@
 // The game in its portrait column at several window shapes, the board laid out on the real
 // screen of a phone, fingertip press areas, and the cipher chip taking the taps of its blank.
 #include <cmath>
+#include <map>
 
 #include "GameTestKit.h"
 #include "platform/runtime/Sprite.h"
@@ -243,6 +244,71 @@ TEST(Column, EveryButtonTakesAFingertipOnAPhone) {
         EXPECT_LT(w.ScreenRect().w, 44.0f);
         EXPECT_EQ(g->GetRuntime().PressTargetAt(w.ScreenPressRect().Center() + Vec2{0, -21}),
                   &w.GetGameObject());
+    }
+}
+
+// No text of the frame is under 12 CSS pixels on a small phone (360 x 640 at 2x) or a common one
+// (390 x 844 at 3x): the splash, the pack list, the game screen and each of its panels, every
+// label filled. The board's letters follow the board's scale and the zoom, and are left out.
+TEST(Column, FrameTextIsAtLeastTwelveCssPixelsOnAPhone) {
+    struct Phone {
+        int cssW, cssH;
+        float dpr;
+    };
+    for (Phone ph : {Phone{360, 640, 2}, Phone{390, 844, 3}}) {
+        SCOPED_TRACE(std::to_string(ph.cssW) + "x" + std::to_string(ph.cssH));
+        const int w = static_cast<int>(static_cast<float>(ph.cssW) * ph.dpr);
+        const int h = static_cast<int>(static_cast<float>(ph.cssH) * ph.dpr);
+        std::map<std::string, std::string> small;  // text and size: where first seen
+        auto measure = [&](HeadlessGame& g, const std::string& where) {
+            Runtime& rt = g.GetRuntime();
+            // Only the frame: the world (tiles, their letters, the backdrop) is put away.
+            rt.ForEachObject([](GameObject& o) {
+                if (o.GetComponent<Sprite>()) {
+                    o.SetActive(false);
+                }
+            });
+            g.Wait(1.0);  // panels have finished appearing
+            int texts = 0;
+            for (const DrawItem& it : rt.LastDrawList().items) {
+                if (const auto* t = std::get_if<DrawText>(&it)) {
+                    ++texts;
+                    if (t->fontPx / ph.dpr < 12.0f) {
+                        small.emplace("\"" + t->text + "\" " + std::to_string(t->fontPx / ph.dpr),
+                                      where);
+                    }
+                }
+            }
+            EXPECT_GT(texts, 0) << where;
+        };
+        for (const char* scene : {"", "LevelPackScene"}) {
+            HeadlessOptions o = Shape(w, h);
+            if (*scene) {
+                o.scene = scene;
+            }
+            auto g = Boot(o);
+            g->Frame();
+            measure(*g, *scene ? scene : "splash");
+        }
+        for (const char* panel : kPanels) {
+            auto g = BootGame(1, 2, 0, true, Shape(w, h));
+            if (*panel) {
+                // Open, with every label of the panel shown and written.
+                GameObject& p = Obj(*g, panel);
+                std::vector<GameObject*> all{&p};
+                for (std::size_t k = 0; k < all.size(); ++k) {
+                    all[k]->SetActive(true);
+                    if (auto* t = all[k]->GetComponent<Text>(); t && t->text.empty()) {
+                        t->text = "Ag";
+                    }
+                    for (std::size_t c = 0; c < all[k]->ChildCount(); ++c) {
+                        all.push_back(all[k]->Child(c));
+                    }
+                }
+            }
+            measure(*g, *panel ? panel : "game screen");
+        }
+        EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
     }
 }
 
