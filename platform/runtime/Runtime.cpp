@@ -460,7 +460,7 @@ void Runtime::RunOneFrame(double dt) {
         }
         return;
     }
-    time_ += std::max(0.0, dt);
+    time_ += std::clamp(dt, 0.0, kMaxFrameSeconds);
     ++frame_;
     std::vector<std::function<void()>> posted;
     {
