@@ -1,5 +1,5 @@
-// The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
-// registration on a runtime.
+// The game's three scenes laid out in code (reference pixels of a column 750 wide and 1334 or
+// more high), and their registration on a runtime.
 #include "game/GameRegistry.h"
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "screens/GameScene.h"
 #include "screens/GuideCG.h"
 #include "screens/KeyShortcuts.h"
+#include "screens/LetterCounts.h"
 #include "screens/LevelPackScene.h"
 #include "screens/PackDetail.h"
 #include "screens/Sounds.h"
@@ -36,9 +37,13 @@ namespace {
 
 // --- small layout kit ---
 
-// Everything is laid out in the game's column, the 750 x 1334 reference screen the runtime fits
-// to any window; the bars span it and the content keeps a small margin inside it.
+// Everything is laid out in the game's column, 750 reference pixels wide and as high as the
+// window makes it (1334 on the reference shape): the bars keep to its top and bottom edges, the
+// board takes what lies between, and the content keeps a small margin inside it.
 constexpr float kContentWidth = kRefWidth - 12;
+// The smallest text of the frame: 12 CSS pixels on a phone 360 CSS pixels wide, where the column
+// is 360 wide (reference pixels are 0.48 CSS pixels there).
+constexpr float kLeastFontSize = 26.0f;
 
 GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
                 Vec2 anchor = {0.5f, 0.5f}) {
@@ -78,7 +83,7 @@ Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, 
     if (icon && !caption.empty()) {
         Picture(rt, o, "icon", {0, size.y * 0.14f}, {iconSize * 0.8f, iconSize * 0.8f}, icon);
         Label(rt, o, "caption", {0, -size.y * 0.26f}, {size.x, size.y * 0.4f}, caption,
-              fontSize * 0.7f, ink);
+              std::max(kLeastFontSize, fontSize * 0.7f), ink);
     } else if (icon) {
         Picture(rt, o, "icon", {0, 0}, {iconSize, iconSize}, icon);
     } else if (!caption.empty()) {
@@ -106,8 +111,9 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
     bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    // Three columns each way: it stays behind the board while the camera pans.
-    bg.SetLocalScale(rt.UiScale() * 3.0f);
+    // Three columns each way: it stays behind the board while the camera pans. The column is
+    // never wider than the backdrop's shape, so its height sets the scale.
+    bg.SetLocalScale(rt.Column().h / kRefHeight * 3.0f);
 }
 
 // Every scene carries a sound object; the first one made survives and later copies remove
@@ -148,8 +154,9 @@ void BuildPackScene(Runtime& rt) {
     const float plateW = std::min(560.0f, vw - 40);
     for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
         std::string pack(Common::packNames[0][p]);
-        float y = 960.0f - static_cast<float>(p) * 175.0f;
-        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150}, {0.5f, 0});
+        // Centred in the column (at 960, 785, ... from the bottom of the reference shape).
+        float y = 960.0f - kRefHeight * 0.5f - static_cast<float>(p) * 175.0f;
+        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150});
         o.AddComponent<Image>(art::PackPlate());
         Button& b = o.AddComponent<Button>();
         auto& d = o.AddComponent<PackDetail>();
@@ -192,6 +199,14 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     shown.AddComponent<TxtFloatUp>();
     GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
     label(blank, "txtLetter", 62, art::kInk);
+    // The aids' marks, above the letter; the board shows the ones the tile carries.
+    for (auto [name, img] :
+         {std::pair{"markWrong", art::MarkWrong()}, std::pair{"markDoubled", art::MarkDoubled()},
+          std::pair{"markRevealed", art::MarkRevealed()}}) {
+        GameObject& m = rt.CreateObject(name, &blank);
+        m.AddComponent<Sprite>(img, 12);
+        m.SetActive(false);
+    }
     blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
@@ -218,11 +233,16 @@ void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     face.topFrame = &top;
     face.btnBack = &MakeButton(rt, top, "btnBack", {40, 0}, {64, 60}, art::RoundKey(), {},
                                art::IconBack(), {0.0f, 0.5f});
-    Picture(rt, top, "imgBlanks", {100, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
-    face.txtCount = &Label(rt, top, "txtCount", {150, 0}, {70, 50}, "0", 30, art::kWhite,
+    // The blanks-left counter opens the letter counts: a quiet chip behind it says it can.
+    Button& counts = MakeButton(rt, top, "btnCounts", {142, 0}, {108, 56}, art::Pill(art::kInkSoft),
+                                {}, nullptr, {0.0f, 0.5f});
+    counts.acceptsPress = GameScene::GateOpen;
+    Picture(rt, top, "imgBlanks", {108, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
+    face.txtCount = &Label(rt, top, "txtCount", {156, 0}, {70, 50}, "0", 30, art::kWhite,
                            {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
-    face.txtLevel = &Label(rt, top, "txtLevel", {0, 12}, {300, 38}, "", 30, art::kWhite);
-    face.txtDetail = &Label(rt, top, "txtDetail", {0, -17}, {300, 26}, "", 20, art::kGold);
+    face.txtLevel = &Label(rt, top, "txtLevel", {0, 14}, {300, 36}, "", 28, art::kWhite);
+    face.txtDetail =
+        &Label(rt, top, "txtDetail", {0, -16}, {300, 30}, "", kLeastFontSize, art::kGold);
     face.txtSlide = &Label(rt, top, "txtSlide", {0, 0}, {300, 50}, "", 26, art::kWhite);
     face.txtSlide->GetGameObject().SetActive(false);
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
@@ -246,6 +266,11 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         o.AddComponent<Image>(art::OptionIdle());
         o.AddComponent<Button>();
         Label(rt, o, "txtOpt", {0, 0}, {key, key}, "", 40, art::kInk);
+        // The aids' marks of an offered letter; the board shows them.
+        for (auto [name, img] : {std::pair{"markUsed", art::OptionUsed()},
+                                 std::pair{"markGiven", art::OptionGiven()}}) {
+            Picture(rt, o, name, {0, 0}, {key, key}, img).GetGameObject().SetActive(false);
+        }
     }
 }
 
@@ -305,7 +330,7 @@ void BuildAlert(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         &Label(rt, card, "txtContentFull", {0, 50}, {w - 60, 240}, "", 26, art::kInkSoft);
     a.txtContentFull->wrap = true;
     a.imgGuide = &Picture(rt, card, "imgGuide", {0, 40}, {300, 200}, art::GuidePicture());
-    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", 24, art::kMuted);
+    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", kLeastFontSize, art::kMuted);
     // Both centred: with OK hidden (refusal, guide, errors) Close alone still sits in the middle.
     a.btnOk =
         &MakeButton(rt, card, "btnOk", {0, -112}, {w * 0.5f, 84}, art::Pill(art::kAccent), "OK");
@@ -400,6 +425,50 @@ void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
+// The letter counts strip under the top bar, 9 letters a row; hidden until the counter is tapped.
+void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    constexpr int kPerRow = 9;
+    constexpr float kCellH = 72;
+    const float h = 44 + 3 * kCellH;
+    GameObject& strip = Box(rt, &canvas, "canvasCounts",
+                            {0, -Common::TOP_BAR_HEIGHT - 6 - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
+    strip.AddComponent<Image>(art::Strip());
+    auto& panel = strip.AddComponent<LetterCounts>();
+    Button& close = strip.AddComponent<Button>();
+    close.AddListener([&panel] {
+        Common::PlayClick();
+        panel.Toggle();
+    });
+    Label(rt, strip, "txtTitle", {0, h * 0.5f - 22}, {cw - 40, 30},
+          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft);
+    const float pitch = (cw - 24) / kPerRow;
+    for (int k = 0; k < 26; ++k) {
+        const float x = (static_cast<float>(k % kPerRow) - (kPerRow - 1) * 0.5f) * pitch;
+        const float y = h * 0.5f - 44 - kCellH * (static_cast<float>(k / kPerRow) + 0.5f);
+        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y}, {pitch, kCellH});
+        LetterCounts::Cell c;
+        c.root = &cell;
+        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.2f, 8}, {pitch * 0.5f, 40}, "", 34,
+                          art::kInk);
+        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.24f, 8}, {pitch * 0.5f, 30}, "", 22,
+                          art::kInkSoft);
+        c.empty = &Label(rt, cell, "txtEmpty", {0, -22}, {pitch, 24}, "", 18, art::kAccentDeep);
+        panel.cells.push_back(c);
+    }
+    strip.SetActive(false);
+    if (face.topFrame) {
+        if (GameObject* b = face.topFrame->Find("btnCounts")) {
+            b->GetComponent<Button>()->AddListener([&panel] {
+                if (!GameScene::GateOpen()) {
+                    return;
+                }
+                Common::PlayClick();
+                panel.Toggle();
+            });
+        }
+    }
+}
+
 void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
     GameObject& spare = Box(rt, &canvas, "spare", {0, 0}, {10, 10});
     spare.SetActive(false);
@@ -438,6 +507,7 @@ void BuildGameScene(Runtime& rt) {
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
     BuildSpares(rt, canvas, face);
+    BuildLetterCounts(rt, canvas, face, cw);
     // Panels last, so they draw over the bars.
     BuildQuoteInfo(rt, canvas, face, cw);
     BuildSuccess(rt, canvas, face, cw);

@@ -15,6 +15,7 @@
 
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Widgets.h"
+#include "tests/support/KeyCases.h"
 
 namespace qm {
 namespace {
@@ -48,8 +49,8 @@ RunResult RunScript(const std::string& script, const std::string& options = "",
     fs::path dir = TempDir();
     fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << script;
-    std::string cmd = std::string(program) + " " + options + " --script " + in.string() +
-                      " > " + out.string() + " 2> " + err.string();
+    std::string cmd = std::string(program) + " " + options + " --script " + in.string() + " > " +
+                      out.string() + " 2> " + err.string();
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -297,8 +298,8 @@ const char* kToTheGameScreen =
     "scene GameScene\n"
     "wait 2\n";  // the demo network's first video loads in 1.5 s
 
-// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert network is
-// installed. Sounds and opened addresses are those since the previous state, in order.
+// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert
+// network is installed. Sounds and opened addresses are those since the previous state, in order.
 TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     const std::string script = std::string(kToTheGameScreen) +
                                "state\n"
@@ -354,11 +355,47 @@ TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
 
     HeadlessGame game;
     ASSERT_TRUE(game.Boot(RegisterDemoGame));
-    game.GetRuntime().Find("canvasMain/txtCount")->GetComponent<Text>()->text = "\xff" "2";
+    game.GetRuntime().Find("canvasMain/txtCount")->GetComponent<Text>()->text =
+        "\xff"
+        "2";
     Log::Info("level \xc3 cut short");
     nlohmann::json state = nlohmann::json::parse(game.StateLine());
-    EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"], "\xEF\xBF\xBD" "2");
+    EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"],
+              "\xEF\xBF\xBD"
+              "2");
     EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
+}
+
+// Keeps what the game reads of the keys, frame by frame.
+class KeyLog : public Component {
+  public:
+    std::vector<KeyPress> keys;
+    void Update() override {
+        const auto& k = GetRuntime().GetInput().Keys();
+        keys.insert(keys.end(), k.begin(), k.end());
+    }
+};
+
+// The driver's side of the one key table every front end's tests share.
+TEST(HeadlessGame, KeysGoThroughTheHostsKeyTable) {
+    for (const test::KeyCase& c : test::KeyCases()) {
+        if (!c.driver) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        ASSERT_TRUE(game.Boot(RegisterDemoGame));
+        auto& log = game.GetRuntime().CreateObject("keyLog").AddComponent<KeyLog>();
+        game.Frame();
+        EXPECT_EQ(game.Key(c.driver), c.expected.has_value());
+        ASSERT_EQ(log.keys.size(), c.expected ? 1u : 0u);
+        if (c.expected) {
+            EXPECT_TRUE(test::SamePress(log.keys[0], *c.expected));
+        }
+    }
+    RunResult r = RunScript("key Shift+Tab\nkey Left\nkey F5\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
 
 // A long headless run (a soak of every level) keeps the latest log lines and clips only; what
