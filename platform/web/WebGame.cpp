@@ -132,6 +132,7 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
     int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
     g->input->SetViewport(cssW, cssH, ratio, {top, right, bottom, left});
+    g->host.SetPageSize(cssW, cssH);
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
