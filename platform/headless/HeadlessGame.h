@@ -90,6 +90,7 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
+    GameHost& Host() { return host_; }
     Runtime& GetRuntime() { return host_.GetRuntime(); }
     Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }
@@ -97,7 +98,6 @@ class HeadlessGame {
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
-    GameHost& Host() { return host_; }
 
     void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).

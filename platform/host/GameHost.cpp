@@ -69,6 +69,14 @@ bool GameHost::PressObject(std::uint64_t id) {
     return true;
 }
 
+bool PhoneSideways(float cssWidth, float cssHeight) {
+    return cssWidth > cssHeight && cssHeight < 500.0f;
+}
+
+void GameHost::SetPageSize(float cssWidth, float cssHeight) {
+    runtime_->Hold(PhoneSideways(cssWidth, cssHeight));
+}
+
 nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
     SinceLastDump since{std::move(logLines), sounds_.TakeNew(), opened_.TakeNew(),
                         runtime_->GetAnnouncer().Since(said_)};
