@@ -209,6 +209,19 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         }
         game.Prefs().SetString(w[1], RestAfter(line, 2));
         game.Prefs().Save();
+    } else if (verb == "clock") {
+        if (auto e = need(1); !e.empty()) {
+            return e;
+        }
+        if (auto step = ParseClockStep(w[1])) {
+            game.WallClock().Advance(*step);
+        } else if (auto t = ParseLocalTime(w[1])) {
+            game.WallClock().Set(*t);
+        } else {
+            return "clock: wants a local time (2026-12-25T10:00) or a step (+1d, +3h, +5m, "
+                   "+30s): " +
+                   w[1];
+        }
     } else if (verb == "state") {
         if (auto e = need(0); !e.empty()) {
             return e;

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/host/GameHost.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Clock.h"
 #include "puzzle/RandomSource.h"
 
 namespace qm {
@@ -97,6 +98,8 @@ class HeadlessGame {
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
+    // The wall clock runs with game time from 2026-01-01 12:00 until a script sets it.
+    SettableClock& WallClock() { return clock_; }
 
     void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).
@@ -133,6 +136,7 @@ class HeadlessGame {
     RecordingSoundPlayer sound_;
     RecordingUrlOpener browser_;
     RecordingRenderer renderer_;
+    SettableClock clock_{[this] { return GetRuntime().Time(); }};
     GameHost host_;  // last: its runtime goes before the services it reaches
 };
 

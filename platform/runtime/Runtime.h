@@ -59,6 +59,7 @@ class Runtime {
 
     // --- services and back end ---
     Services& GetServices() { return services_; }
+    const Services& GetServices() const { return services_; }
     void SetServices(const Services& s) { services_ = s; }
     void SetRenderer(Renderer* r) { renderer_ = r; }
     // Null restores the fixed-width estimate.

@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlUrlOpener.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/SystemRandom.h"
@@ -153,6 +154,7 @@ class DesktopGame {
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TextResources> resources_;
     Pcg32 random_;
+    SystemClock clock_;
     sdl::SdlSoundPlayer sound_;
     sdl::SdlUrlOpener browser_;
     std::unique_ptr<GameHost> host_;  // after the services: its runtime goes first
@@ -290,6 +292,7 @@ void DesktopGame::OpenServices() {
     services.random = &random_;
     services.sound = &sound_;
     services.browser = &browser_;
+    services.clock = &clock_;
 }
 
 Vec2 DesktopGame::ToScreen(float windowX, float windowY) const {

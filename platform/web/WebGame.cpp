@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebInput.h"
@@ -66,6 +67,7 @@ struct WebGameState {
     std::unique_ptr<WebPreferences> prefs;
     std::unique_ptr<WebResources> resources;
     Pcg32 random = MakeRandom();
+    SystemClock clock;
     WebSoundPlayer sound;
     WebUrlOpener browser{OpenInNewTab};
     CanvasRenderer renderer;
@@ -106,6 +108,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     services.random = &g->random;
     services.sound = &g->sound;
     services.browser = &g->browser;
+    services.clock = &g->clock;
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
