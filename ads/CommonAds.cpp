@@ -117,7 +117,7 @@ void Common::RewardSuccess() {
     }
     // The player left the game screen during the video: the coins are still theirs; only the
     // screen updates have nothing to update.
-    Coins::Add(COIN_REWARD);
+    Coins::PayReward();
     Log::Info("Reward paid with no game screen live.");
 }
 

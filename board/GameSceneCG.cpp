@@ -17,6 +17,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
+#include "puzzle/BoardGeometry.h"
 #include "puzzle/Letters.h"
 
 namespace qm {
@@ -33,9 +34,6 @@ std::string InCaseOf(const std::string& chosen, const std::string& cellLetter) {
     const bool upper = std::isupper(static_cast<unsigned char>(cellLetter[0])) != 0;
     return std::string(1, static_cast<char>(upper ? std::toupper(c) : std::tolower(c)));
 }
-
-// Row fitting gives up after this many widths (14 to 29 letters a row).
-constexpr int kFitTries = 16;
 
 std::vector<std::string_view> SplitName(std::string_view name) {
     std::vector<std::string_view> pieces;
@@ -183,7 +181,7 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    optBottom = optY + GetRuntime().UiScale() * 90.0f;
+    optBottom = BoardGeometry::BottomLimit(optY, GetRuntime().UiScale());
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
@@ -221,7 +219,7 @@ void GameSceneCG::BuildLevel() {
         authorAndTopicStr = "@author: " + info->author + "; Topic: " + info->topic;
         Log::Info(qouteContentStr);
         const Rect& column = GetRuntime().Column();
-        TopY = column.y + Common::GetTopYExtraInGame(54, column.h);
+        TopY = BoardGeometry::TopY(column.y, column.h);
         BotY = optBottom;
         FitRows(*info);
         if (std::string fault = Unplayable(info->content); !fault.empty()) {
@@ -296,11 +294,12 @@ void GameSceneCG::FitRows(const LevelInfo& _levelInfo) {
     const float bottom = BotY;
 
     bool fitted = false;
-    for (int t = 0; t < kFitTries; ++t) {
+    for (int t = 0; t < BoardGeometry::kFitTries; ++t) {
         letterInfoLst.clear();
         GetLetterInfo(letterInfoLst, _levelInfo, MAX_ROW, MAX_COL);
-        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, 2, letterInfoLst);
-        const float excess = gDH * static_cast<float>(MAX_ROW * 2) - (yTop - bottom);
+        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, BoardGeometry::kRowPitch,
+                         letterInfoLst);
+        const float excess = BoardGeometry::Excess(MAX_ROW, gDH, yTop, bottom);
         if (excess < 0) {
             ShiftDown(gPosArr, MAX_ROW, MAX_COL, std::fabs(excess * 0.5f));
             fitted = true;
@@ -314,7 +313,8 @@ void GameSceneCG::FitRows(const LevelInfo& _levelInfo) {
         // Better a board that runs past the option bar than an empty one: show the widest try.
         MAX_COL = MAX_COL - 1;
         GetLetterInfo(letterInfoLst, _levelInfo, MAX_ROW, MAX_COL);
-        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, 2, letterInfoLst);
+        gPosArr = GetPos(MAX_ROW, MAX_COL, gDW, gDH, aspect, yTop, BoardGeometry::kRowPitch,
+                         letterInfoLst);
     }
     Log::Info(std::to_string(MAX_ROW) + "," + std::to_string(MAX_COL));
 
@@ -346,7 +346,7 @@ std::vector<std::vector<Vec2>> GameSceneCG::GetPos(int numRow, int numCol, float
     // Rows span the game's column, whatever the window's shape.
     const Rect& column = GetRuntime().Column();
     const float w = column.w;
-    dw = w * 0.96f / static_cast<float>(numCol);
+    dw = BoardGeometry::TileWidth(w, numCol);
     dh = dw * _h;
     const float left = column.x + (w - dw * static_cast<float>(numCol)) * 0.5f - dw * 0.5f;
     float y = _yTop;
@@ -658,14 +658,8 @@ void GameSceneCG::CheckFinish() {
             }
             Celebrate();
             Done(3);
-        } else {
-            const int w = CountFilledWrong();
-            const std::string text =
-                w == 1 ? std::string("There is 1 letter filled wrong !")
-                       : "There are " + std::to_string(w) + " letters filled wrong !";
-            if (frame) {
-                frame->ShowCGAlert("Sorry !", text);
-            }
+        } else if (frame) {
+            frame->ShowFilledWrong(CountFilledWrong());
         }
     }
     UpdateCipherCount(n);

@@ -14,6 +14,7 @@
 #include "platform/runtime/Widgets.h"
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
+#include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
 #include "screens/CGInfo.h"
@@ -162,9 +163,9 @@ void BuildPackScene(Runtime& rt) {
 
 // --- the game screen ---
 
-// The option bar: its direct children are the 16 option buttons, two rows of 8. Its centre is at
-// reference y 300, which puts the board's bottom limit at 390 (the pack builder assumes this).
-constexpr float kOptionBarY = 300.0f;
+// The option bar: its direct children are the 16 option buttons, two rows of 8. Its place is the
+// board geometry's, which the pack builder fits levels to.
+constexpr float kOptionBarY = BoardGeometry::kOptionBarY;
 constexpr float kOptionBarHeight = 180.0f;
 
 void BuildBoard(Runtime& rt, GameScene& scene) {

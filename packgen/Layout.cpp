@@ -10,11 +10,10 @@ namespace qm::packgen {
 
 bool RowsFitReference(int rows, int width) {
     // Single precision, as the board computes it.
-    const float gDW = ReferenceScreen::kWidth * 0.96f / static_cast<float>(width);
+    const float gDW = BoardGeometry::TileWidth(ReferenceScreen::kWidth, width);
     const float gDH = gDW * ReferenceScreen::kTileAspect;
-    const float excess = gDH * static_cast<float>(rows * 2) -
-                         (ReferenceScreen::TopY() - ReferenceScreen::BottomLimit());
-    return excess < 0.0f;
+    return BoardGeometry::Excess(rows, gDH, ReferenceScreen::TopY(),
+                                 ReferenceScreen::BottomLimit()) < 0.0f;
 }
 
 std::optional<Fit> FitOnReference(const std::string& content) {

@@ -5,31 +5,27 @@
 #include <optional>
 #include <string>
 
+#include "puzzle/BoardGeometry.h"
+
 namespace qm::packgen {
 
-// The reference portrait screen and the parts of the game screen that bound the board. These
-// are assumptions about the real layout (option bar position, tile art); when the screens are
-// final, align them here and nowhere else.
+// The reference portrait screen as the game lays it out: the numbers are the board's own
+// (puzzle/BoardGeometry.h); only the reference column and its option bar are chosen here.
 struct ReferenceScreen {
-    static constexpr float kWidth = 750.0f;
-    static constexpr float kHeight = 1334.0f;
-    static constexpr float kTopBarHeight = 68.0f;  // Common.TOP_BAR_HEIGHT
-    static constexpr float kFirstRowGap = 54.0f;   // the board asks GetTopYExtraInGame(54)
-    static constexpr float kOptionBarY = 300.0f;   // option bar panel's reference point
-    static constexpr float kOptionBarGap = 90.0f;  // added above the option bar, in design pixels
-    static constexpr float kTileAspect = 1.0f;     // square letter tile
-    static constexpr int kFirstWidth = 14;         // MAX_COL at board start
-    static constexpr int kTries = 16;              // widths 14..29
+    static constexpr float kWidth = BoardGeometry::kReferenceWidth;
+    static constexpr float kHeight = BoardGeometry::kReferenceHeight;
+    static constexpr float kTileAspect = 1.0f;  // square letter tile
+    static constexpr int kFirstWidth = BoardGeometry::kFirstWidth;
+    static constexpr int kTries = BoardGeometry::kFitTries;
     static constexpr int kPreferredLastWidth = 18;
 
-    // Bottom limit B: option bar y plus its gap, scaled by H / 1334 (390 here).
+    // Bottom limit B: the option bar's place plus its gap, scaled by H / 1334 (390 here).
     static constexpr float BottomLimit() {
-        return kOptionBarY + (kHeight / 1334.0f) * kOptionBarGap;
+        return BoardGeometry::BottomLimit(BoardGeometry::kOptionBarY,
+                                          kHeight / BoardGeometry::kReferenceHeight);
     }
-    // yTop = GetTopYExtraInGame(54) (1212 here).
-    static constexpr float TopY() {
-        return kHeight + (kHeight / -1334.0f) * (kTopBarHeight + kFirstRowGap);
-    }
+    // The first row's line (1212 here).
+    static constexpr float TopY() { return BoardGeometry::TopY(0.0f, kHeight); }
 };
 
 // Whether `rows` rows of tiles at row width `width` leave room, by the board's own test

@@ -66,6 +66,14 @@ bool Coins::Spend(int amount) {
     return true;
 }
 
+bool Coins::EnoughForHint() {
+    return Balance() >= Common::COIN_PER_HINT;
+}
+
+bool Coins::PayReward() {
+    return Add(Common::COIN_REWARD);
+}
+
 void Coins::Watch(Component& owner, std::function<void(int)> show) {
     Watchers().push_back({Ref<Component>(&owner), std::move(show)});
 }

@@ -24,6 +24,11 @@ class Coins {
     // balance on the next screen).
     static void AddUnsaved(int amount);
 
+    // Whether the balance buys a hint (COIN_PER_HINT).
+    static bool EnoughForHint();
+    // A watched video's reward: COIN_REWARD, whatever amount the network reported; saved.
+    static bool PayReward();
+
     // A label showing the balance: show runs after every change while owner lives.
     static void Watch(Component& owner, std::function<void(int)> show);
     static void Refresh();

@@ -9,6 +9,7 @@
 
 #include "platform/services/Color.h"
 #include "progress/PackList.h"
+#include "puzzle/BoardGeometry.h"
 
 namespace qm {
 
@@ -23,7 +24,7 @@ class Common {
     Common() = delete;
 
     // Constants shared by several screens.
-    static constexpr float TOP_BAR_HEIGHT = 68.0f;  // pixels of a 1334-pixel-high screen
+    static constexpr float TOP_BAR_HEIGHT = BoardGeometry::kTopBarHeight;  // of a 1334-pixel screen
     static constexpr int ALERT_SHOW_COUNT = 12;
     static constexpr int NEW_GAME_COUNT = 8;
     static constexpr float TIME_SCENE_TRANSITION = 0.3f;

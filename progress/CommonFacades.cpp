@@ -43,7 +43,7 @@ void Common::Rate() {
 }
 
 float Common::GetTopYExtraInGame(float d, float screenHeight) {
-    return screenHeight + (screenHeight / -1334.0f) * (TOP_BAR_HEIGHT + d);
+    return BoardGeometry::TopExtra(d, screenHeight);
 }
 
 }  // namespace qm

@@ -51,7 +51,8 @@ class BoardFrame {
     virtual GameObject* OptionBar() const = 0;
     virtual void UpdateBlanksLeft(int count) = 0;
     virtual void SetBtnClearAlphaVal(std::uint8_t _alphaVal) = 0;
-    virtual void ShowCGAlert(const std::string& _title, const std::string& _alertStr) = 0;
+    // The alert of a full board with `wrong` letters filled wrong.
+    virtual void ShowFilledWrong(int wrong) = 0;
     // Fills the quote-info panel with the solved quotation and shows it.
     virtual void ShowQuoteInfo(const std::string& content, const std::string& authorAndTopic) = 0;
 

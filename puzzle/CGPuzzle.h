@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/BoardGeometry.h"
 #include "puzzle/Index.h"
 #include "puzzle/LetterInfo.h"
 #include "puzzle/LevelInfo.h"
@@ -72,7 +73,7 @@ class CGPuzzle {
     StrLst cipherAlphabet;  // alphabet[k] is enciphered as cipherAlphabet[k]
     LetterGrid letterInfoLst;
     int MAX_ROW = 8;
-    int MAX_COL = 14;
+    int MAX_COL = BoardGeometry::kFirstWidth;
     int MAX_OPT = 16;
     INDEX lastIndex;
 

@@ -182,30 +182,15 @@ void GameFace::SetTxt(Text& _txt, const std::string& _txtStr) {
 // --- alerts ---
 
 void GameFace::Hint() {
-    if (!canvasAlert) {
-        return;
-    }
-    ResetAlert(*canvasAlert);
-    SetAlertInfo(*canvasAlert, Common::Hint);
-    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::Hint);
+    OpenAlert(Common::Hint);
 }
 
 void GameFace::MoreCoin() {
-    if (!canvasAlert) {
-        return;
-    }
-    ResetAlert(*canvasAlert);
-    SetAlertInfo(*canvasAlert, Common::MoreCoin);
-    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::MoreCoin);
+    OpenAlert(Common::MoreCoin);
 }
 
 void GameFace::ShowGuide() {
-    if (!canvasAlert) {
-        return;
-    }
-    ResetAlert(*canvasAlert);
-    SetAlertInfo(*canvasAlert, Common::Guide);
-    ShowAlert(Common::TIME_SWITCH, *canvasAlert, Common::Guide);
+    OpenAlert(Common::Guide);
 }
 
 void GameFace::ShowCGGuide() {
@@ -215,28 +200,28 @@ void GameFace::ShowCGGuide() {
 }
 
 void GameFace::ShowCWAlert(const std::string& _alertStr) {
-    ShowErrorAlert(Common::CWAlert, "FAULT !", _alertStr);
+    OpenAlert(Common::CWAlert, {}, _alertStr);
 }
 
 void GameFace::ShowCGAlert(const std::string& _title, const std::string& _alertStr) {
-    ShowErrorAlert(Common::CGAlert, _title, _alertStr);
+    OpenAlert(Common::CGAlert, _title, _alertStr);
 }
 
-void GameFace::ShowErrorAlert(int _kind, const std::string& _title, const std::string& _alertStr) {
+void GameFace::ShowFilledWrong(int wrong) {
+    const AlertSays s = FilledWrongAlert(wrong);
+    ShowCGAlert(s.title, s.text);
+}
+
+void GameFace::OpenAlert(int _kind, const std::string& _title, const std::string& _alertStr) {
     if (!canvasAlert) {
         return;
     }
     ResetAlert(*canvasAlert);
     SetAlertInfo(*canvasAlert, _kind);
-    if (auto* a = canvasAlert->GetComponent<Alert>()) {
-        if (a->txtTitle) {
-            a->txtTitle->text = _title;
-        }
-        if (a->txtContentFull) {
-            a->txtContentFull->text = _alertStr;
-        }
+    const AlertKind* row = FindAlertKind(_kind);
+    if (auto* a = canvasAlert->GetComponent<Alert>(); a && row && row->openerSays) {
+        Fill(*a, row->says({CurrGameId(), IsEnoughCoinForHint(), _title, _alertStr}));
         SetShown(a->txtTitle.Get(), true);
-        SetShown(a->txtContentFull.Get(), true);
     }
     ShowAlert(Common::TIME_SWITCH, *canvasAlert, _kind);
 }
@@ -259,15 +244,28 @@ void GameFace::ResetAlert(GameObject& _panel) {
 void GameFace::SetAlertInfo(GameObject& _panel, int _kind) {
     auto* a = _panel.GetComponent<Alert>();
     const AlertKind* row = FindAlertKind(_kind);
-    if (!a || !row || !row->fill) {
+    if (!a || !row || row->openerSays) {
         return;  // the error kinds are filled by their openers; byAct stays as it was
     }
-    row->fill(*a, CurrGameId());
+    Fill(*a, row->says({CurrGameId(), IsEnoughCoinForHint(), {}, {}}));
     a->byAct = _kind;
 }
 
+void GameFace::Fill(Alert& _alert, const AlertSays& _says) {
+    if (_alert.txtTitle) {
+        _alert.txtTitle->text = _says.title;
+    }
+    if (Text* t = (_says.full ? _alert.txtContentFull : _alert.txtContent).Get()) {
+        t->text = _says.text;
+        SetShown(t, true);
+    }
+    if (_says.ok) {
+        SetShown(_alert.btnOk.Get(), true);
+    }
+}
+
 bool GameFace::IsEnoughCoinForHint() const {
-    return Coins::Balance() >= Common::COIN_PER_HINT;
+    return Coins::EnoughForHint();
 }
 
 void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {
@@ -279,11 +277,11 @@ void GameFace::ShowAlert(float _time, GameObject& _panel, int _kind) {
                 return;
             }
             ShowPanel(*panel);
-            if (_kind == Common::CGAlert) {
-                ShakePanel(*panel);  // "Sorry !": some letters are wrong
+            const AlertKind* row = FindAlertKind(_kind);
+            if (row && row->shake) {
+                ShakePanel(*panel);
             }
             int c = Common::CountUp(Common::KEY_COUNT_SHOW_ALERT);
-            const AlertKind* row = FindAlertKind(_kind);
             if (row && row->countedForAds && c >= Common::ALERT_SHOW_COUNT) {
                 Common::SetIntAndSave(Common::KEY_COUNT_SHOW_ALERT, 0);
                 if (GameScene::Inst) {

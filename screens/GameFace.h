@@ -11,6 +11,9 @@
 
 namespace qm {
 
+class Alert;
+struct AlertSays;
+
 class GameFace : public Component, public BoardFrame {
   public:
     static inline Ref<GameFace> Inst;
@@ -69,15 +72,18 @@ class GameFace : public Component, public BoardFrame {
     void ShowGuide();
     void ShowCGGuide();
     void ShowCWAlert(const std::string& _alertStr);
-    void ShowCGAlert(const std::string& _title, const std::string& _alertStr) override;
+    void ShowCGAlert(const std::string& _title, const std::string& _alertStr);
+    void ShowFilledWrong(int wrong) override;
+    // Opens an alert of any kind: reset, filled from its row (the error kinds with the title and
+    // text given), shown and counted after TIME_SWITCH.
+    void OpenAlert(int _kind, const std::string& _title = {}, const std::string& _alertStr = {});
     void ResetAlert(GameObject& _panel);
     void SetAlertInfo(GameObject& _panel, int _kind);
     bool IsEnoughCoinForHint() const;
     void ShowAlert(float _time, GameObject& _panel, int _kind);
 
   private:
-    // The two error kinds: reset, title and long text, shown after TIME_SWITCH.
-    void ShowErrorAlert(int _kind, const std::string& _title, const std::string& _alertStr);
+    static void Fill(Alert& _alert, const AlertSays& _says);
 };
 
 }  // namespace qm

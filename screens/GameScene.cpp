@@ -139,7 +139,7 @@ void GameScene::ShowHint() {
 }
 
 void GameScene::RewardSuccess() {
-    Coins::Add(Common::COIN_REWARD);
+    Coins::PayReward();
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "puzzle/LetterInfo.h"
 #include "puzzle/LevelInfo.h"
 #include "puzzle/RandomSource.h"
+#include "screens/AlertKinds.h"
 
 #ifndef QM_SOAK_DATA_ROOT
 #define QM_SOAK_DATA_ROOT "data"
@@ -90,36 +92,6 @@ long PeakRssKb() {
 
 void ResetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The known alerts: a title and what its text must be (empty: anything).
-bool KnownAlert(const std::string& title, const std::string& content, int wrong, std::string* why) {
-    auto expect = [&](const std::string& text) {
-        if (content != text) {
-            *why = "alert \"" + title + "\" says \"" + content + "\", not \"" + text + "\"";
-            return false;
-        }
-        return true;
-    };
-    if (title == "NEED MORE COIN ?") {
-        return expect("LET WATCH A QUICK VIDEO TO HAVE +150 COINS IN REWARD.");
-    }
-    if (title == "NEED HELP ?") {
-        return expect("COST +150 COINS TO REVEAL ONE CIPHER.");
-    }
-    if (title == "SORRY !") {
-        return expect("THERE IS NOT ENOUGH COIN.");
-    }
-    if (title == "Sorry !") {
-        return expect(wrong == 1
-                          ? std::string("There is 1 letter filled wrong !")
-                          : "There are " + std::to_string(wrong) + " letters filled wrong !");
-    }
-    if (title == "HOW TO PLAY ?" || title == "FAULT !") {
-        return true;
-    }
-    *why = "an alert of no known kind: \"" + title + "\" / \"" + content + "\"";
-    return false;
 }
 
 // One run of the game process's state: a headless game with the demo advert network.
@@ -297,6 +269,22 @@ class Player {
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : std::string("<none>");
     }
+    // The words on the alert panel, read as the table's rows say them.
+    std::optional<AlertMatch> ShownAlert() {
+        if (!Shown("canvasAlert/txtTitle")) {
+            return std::nullopt;
+        }
+        return MatchAlert(TextAt("canvasAlert/txtTitle"),
+                          Shown("canvasAlert/txtContent") ? TextAt("canvasAlert/txtContent")
+                                                          : TextAt("canvasAlert/txtContentFull"),
+                          WrongCells());
+    }
+    // Whether the panel shows this kind (for the hint, its offer or its refusal).
+    bool IsAlert(int kind, bool enoughCoin) {
+        const std::optional<AlertMatch> m = ShownAlert();
+        return m && m->row->kind == kind &&
+               (kind != Common::Hint || m->ask.enoughCoin == enoughCoin);
+    }
 
     void ExpectScene(const std::string& name) {
         if (Rt().CurrentSceneName() != name) {
@@ -370,17 +358,20 @@ class Player {
             }
         }
         if (Shown("canvasAlert/txtTitle")) {
-            std::string why;
-            std::string title = TextAt("canvasAlert/txtTitle");
-            std::string content = Shown("canvasAlert/txtContent")
-                                      ? TextAt("canvasAlert/txtContent")
-                                      : TextAt("canvasAlert/txtContentFull");
-            if (!KnownAlert(title, content, WrongCells(), &why)) {
-                Fault(why);
-            } else if (title == "NEED HELP ?" && ledger_.coins < Common::COIN_PER_HINT) {
-                Fault("a hint offered with " + std::to_string(ledger_.coins) + " coins");
-            } else if (title == "SORRY !" && ledger_.coins >= Common::COIN_PER_HINT) {
-                Fault("a hint refused with " + std::to_string(ledger_.coins) + " coins");
+            const std::string title = TextAt("canvasAlert/txtTitle");
+            const std::string content = Shown("canvasAlert/txtContent")
+                                            ? TextAt("canvasAlert/txtContent")
+                                            : TextAt("canvasAlert/txtContentFull");
+            const std::optional<AlertMatch> m = ShownAlert();
+            const bool affordable = ledger_.coins >= Common::COIN_PER_HINT;
+            if (!m) {
+                Fault("an alert no row of the table says: \"" + title + "\" / \"" + content + "\"");
+            } else if (m->row->kind == Common::Hint && m->ask.enoughCoin != affordable) {
+                Fault(std::string("a hint ") + (affordable ? "refused" : "offered") + " with " +
+                      std::to_string(ledger_.coins) + " coins");
+            } else if (Shown("canvasAlert/btnOk") != m->row->says(m->ask).ok) {
+                Fault("alert \"" + title + "\" with OK " +
+                      (Shown("canvasAlert/btnOk") ? "shown" : "hidden"));
             }
         }
         if (Rt().CurrentSceneName() == "LevelPackScene" && Shown("btnPack_MAVREN")) {
@@ -767,7 +758,7 @@ class Player {
         if (!OpenHintAlert()) {
             return true;
         }
-        if (TextAt("canvasAlert/txtTitle") != "NEED HELP ?" || !Tap("canvasAlert/btnOk")) {
+        if (!IsAlert(Common::Hint, true) || !Tap("canvasAlert/btnOk")) {
             Fault("the hint could not be bought with " + std::to_string(ledger_.coins) + " coins");
             return true;
         }
@@ -806,7 +797,7 @@ class Player {
         if (!OpenHintAlert()) {
             return;
         }
-        if (TextAt("canvasAlert/txtTitle") != "SORRY !") {
+        if (!IsAlert(Common::Hint, false)) {
             Fault("a hint offered with " + std::to_string(ledger_.coins) + " coins");
         }
         Step("hint refused");
@@ -828,7 +819,7 @@ class Player {
         Wait(Common::TIME_SWITCH);
         Frame();
         HandleAdverts();
-        if (TextAt("canvasAlert/txtTitle") != "NEED MORE COIN ?" || !Tap("canvasAlert/btnOk")) {
+        if (!IsAlert(Common::MoreCoin, false) || !Tap("canvasAlert/btnOk")) {
             Fault("no more-coin alert to accept");
             HandleAlert();
             return;
