@@ -17,6 +17,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
+#include "progress/Theme.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/Letters.h"
 
@@ -768,7 +769,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         if (GameObject* tile = TileOf(cell)) {
             if (auto* label = LabelOf(tile)) {
                 label->text = letter;
-                label->color = CommonCG::hintColor;
+                label->color = Ink(CommonCG::hintColor);  // the hint's red of the look
             }
             if (letterTemplate) {
                 ChangeSprite(*tile, *letterTemplate);

@@ -14,6 +14,7 @@
 #include "platform/runtime/Widgets.h"
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
+#include "progress/Settings.h"
 #include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
@@ -24,7 +25,9 @@
 #include "screens/GuideCG.h"
 #include "screens/KeyShortcuts.h"
 #include "screens/LevelPackScene.h"
+#include "screens/Look.h"
 #include "screens/PackDetail.h"
+#include "screens/SettingsPanel.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
 #include "screens/Success.h"
@@ -131,6 +134,45 @@ void BuildSplash(Runtime& rt) {
     Label(rt, canvas, "txtSubtitle", {0, -340}, {700, 60}, "CRYPTOGRAM", 40, art::kAccent);
 }
 
+// --- the settings ---
+
+// The settings panel: one row a setting, its name on the left and its value on a button.
+SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasSettings", {w, 900}, &panel);
+    auto& sp = panel->AddComponent<SettingsPanel>();
+    Label(rt, card, "txtTitle", {0, 370}, {w - 40, 60}, "SETTINGS", 42, art::kInk);
+    struct RowDef {
+        const char* button;
+        const char* name;
+    };
+    const RowDef defs[SettingsPanel::kRows] = {
+        {"btnSound", "SOUND"},        {"btnTheme", "THEME"},   {"btnContrast", "CONTRAST"},
+        {"btnTextSize", "TEXT SIZE"}, {"btnMotion", "MOTION"}, {"btnMarks", "MARK MISTAKES"},
+    };
+    const float bw = 210;
+    for (int r = 0; r < SettingsPanel::kRows; ++r) {
+        const float y = 270.0f - static_cast<float>(r) * 100.0f;
+        Text& name = Label(rt, card, std::string("txt") + (defs[r].button + 3), {-w * 0.5f + 36, y},
+                           {w - bw - 70, 80}, defs[r].name, 30, art::kInk, {0.0f, 0.5f},
+                           {HAlign::Left, VAlign::Middle});
+        name.wrap = true;
+        sp.rows[static_cast<std::size_t>(r)] =
+            &MakeButton(rt, card, defs[r].button, {w * 0.5f - 30, y}, {bw, 80},
+                        art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -360}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
+// A small round gear on a bar that opens the settings.
+Button& GearButton(Runtime& rt, GameObject& bar, Vec2 pos, Vec2 anchor, float size) {
+    return MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
+                      art::IconGear(), anchor);
+}
+
 // --- the pack list ---
 
 void BuildPackScene(Runtime& rt) {
@@ -159,6 +201,12 @@ void BuildPackScene(Runtime& rt) {
                            art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         scene.btnLst.emplace_back(&b);
     }
+    // Panels last, so they draw over the list.
+    SettingsPanel& settings = BuildSettings(rt, canvas, kContentWidth);
+    GearButton(rt, bar, {-20, 50}, {1.0f, 0.5f}, 64).AddListener([&settings] {
+        Common::PlayClick();
+        settings.Open();
+    });
 }
 
 // --- the game screen ---
@@ -211,7 +259,8 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     cg.optLetterFocusTemplate = &optOffer;
 }
 
-void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
+// Returns the settings gear, which sits beside the frame's own widgets.
+Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     GameObject& top = Box(rt, &canvas, "topFrame", {0, -Common::TOP_BAR_HEIGHT * 0.5f},
                           {vw, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
     top.AddComponent<Image>(art::Bar());
@@ -228,8 +277,10 @@ void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
                                    nullptr, {1.0f, 0.5f});
     Picture(rt, top, "imgCoin", {-170, 0}, {40, 40}, art::IconCoin(), {1.0f, 0.5f});
+    Button& gear = GearButton(rt, top, {-200, 0}, {1.0f, 0.5f}, 50);
     face.txtTotalCoin = &Label(rt, top, "txtTotalCoin", {-104, 0}, {84, 50}, "0", 30, art::kWhite,
                                {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+    return gear;
 }
 
 void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
@@ -434,7 +485,7 @@ void BuildGameScene(Runtime& rt) {
     auto& face = canvas.AddComponent<GameFace>();
     const float vw = kRefWidth;
     const float cw = kContentWidth;
-    BuildTopBar(rt, canvas, face, vw);
+    Button& gear = BuildTopBar(rt, canvas, face, vw);
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
     BuildSpares(rt, canvas, face);
@@ -444,6 +495,16 @@ void BuildGameScene(Runtime& rt) {
     BuildGuide(rt, canvas, face, cw);
     BuildControl(rt, canvas, face, cw);
     BuildAlert(rt, canvas, face, cw);
+    SettingsPanel& settings = BuildSettings(rt, canvas, cw);
+    gear.acceptsPress = GameScene::GateOpen;
+    gear.AddListener([&settings] {
+        if (!GameScene::GateOpen()) {
+            return;
+        }
+        Common::PlayClick();
+        GameScene::Inst->touchAllowed = false;
+        settings.Open();
+    });
 }
 
 }  // namespace
@@ -459,9 +520,11 @@ void RegisterGame(Runtime& runtime) {
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
     InstallKeyShortcuts(runtime);
-    runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
-    runtime.RegisterScene("LevelPackScene", BuildPackScene);
-    runtime.RegisterScene("GameScene", BuildGameScene);
+    // The player's settings are in force before the first scene is built in their look.
+    ApplySettings(runtime);
+    runtime.RegisterScene(std::string(kSplashScene), InLook(BuildSplash));
+    runtime.RegisterScene("LevelPackScene", InLook(BuildPackScene));
+    runtime.RegisterScene("GameScene", InLook(BuildGameScene));
 }
 
 }  // namespace qm

@@ -20,7 +20,7 @@ namespace {
 const char* kUsage =
     "usage: quillmark-headless [--data DIR] [--prefs FILE] [--size WxH] [--seed N]\n"
     "                          [--script FILE|-] [--scene NAME] [--ads NETWORK]\n"
-    "                          [--reduce-motion]\n"
+    "                          [--reduce-motion] [--dark]\n"
     "  --ads NETWORK  an advert network to play adverts from (default: none)\n";
 
 bool ParseNumber(const std::string& s, double* out) {
@@ -251,6 +251,10 @@ int RunHeadlessDriver(int argc, char** argv, const GameRegistration& registerGam
         }
         if (a == "--reduce-motion") {
             opts.reduceMotion = true;
+            continue;
+        }
+        if (a == "--dark") {
+            opts.dark = true;
             continue;
         }
         if (a != "--data" && a != "--prefs" && a != "--size" && a != "--seed" && a != "--script" &&

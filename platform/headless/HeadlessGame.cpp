@@ -40,6 +40,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     GetRuntime().SetServices(services);
     GetRuntime().SetRenderer(&renderer_);
     GetRuntime().SetReduceMotion(options_.reduceMotion);
+    GetRuntime().SetSystemDark(options_.dark);
 }
 
 HeadlessGame::~HeadlessGame() = default;

@@ -33,6 +33,7 @@ struct HeadlessOptions {
     std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
     std::optional<std::string> scene;   // none: the first registered scene
     bool reduceMotion = false;          // the player's "reduce motion": fades only
+    bool dark = false;                  // the system prefers a dark look
 };
 
 // The headless game's speaker: keeps the clips played, in order (the latest kKeep), and plays

@@ -42,7 +42,7 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
 }
 
 nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
-    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), opened_.TakeNew()};
+    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), sounds_.Muted(), opened_.TakeNew()};
     return BuildStateDump(*runtime_, services_.preferences, since);
 }
 

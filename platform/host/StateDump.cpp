@@ -94,6 +94,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     }
     out["log"] = std::move(log);
     out["sounds"] = since.sounds;
+    out["soundsMuted"] = since.soundsMuted;
     out["opened"] = since.opened;
     json actions = json::array();
     for (const auto& a : rt.PendingActions()) {

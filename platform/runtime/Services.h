@@ -29,6 +29,9 @@ class SoundPlayer {
     virtual ~SoundPlayer() = default;
     // Starts the clip at once, overlapping whatever is already playing.
     virtual void PlayOneShot(const SoundRef& clip) = 0;
+    // The player's sound switch: while muted the clips asked for are not heard (a player that
+    // only records them may still record them).
+    virtual void SetMuted(bool muted) { (void)muted; }
 };
 
 class UrlOpener {

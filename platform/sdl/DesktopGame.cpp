@@ -46,7 +46,8 @@ namespace {
 const char* kUsage =
     "usage: quillmark [--data DIR] [--prefs FILE] [--size WxH]\n"
     "                 [--state-out FILE] [--screenshot FILE] [--exit-after SECONDS]\n"
-    "                 [--frame-times FILE] [--software | --gl] [--version] [--help]\n"
+    "                 [--frame-times FILE] [--software | --gl] [--dark] [--reduce-motion]\n"
+    "                 [--version] [--help]\n"
     "  --data DIR        the packaged data folder (level packs)\n"
     "  --prefs FILE      the preferences file (default: the user's data folder)\n"
     "  --size WxH        the window size in pixels (default 450x800)\n"
@@ -55,7 +56,9 @@ const char* kUsage =
     "  --exit-after S    quit after S seconds of game time\n"
     "  --software        draw without the GL driver (less memory, more CPU per frame)\n"
     "  --gl              draw with GL even where GL itself draws on the CPU\n"
-    "                    (by default such a machine gets the software renderer)\n";
+    "                    (by default such a machine gets the software renderer)\n"
+    "  --dark            the desktop prefers a dark look (the settings' SYSTEM theme)\n"
+    "  --reduce-motion   the desktop asks for less motion (the settings' SYSTEM motion)\n";
 
 std::atomic<bool> gDumpRequested{false};
 
@@ -314,6 +317,12 @@ void DesktopGame::Handle(const SDL_Event& e) {
                 if (drawW_ != rt.ScreenWidth() || drawH_ != rt.ScreenHeight()) {
                     rt.PushEvent(InputEvent::ResizeTo(drawW_, drawH_));
                 }
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                host_->GetRuntime().SetInFront(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                host_->GetRuntime().SetInFront(true);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 redraw_ = true;
             }
@@ -477,6 +486,8 @@ int DesktopGame::Run() {
     Runtime& rt = host_->GetRuntime();
     rt.SetTextMeasurer(renderer_.get());
     rt.SetRenderer(renderer_.get());
+    rt.SetSystemDark(options_.dark);
+    rt.SetReduceMotion(options_.reduceMotion);
     if (!host_->Boot(registerGame_)) {
         return 1;
     }
@@ -643,6 +654,10 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             out.renderer = DesktopOptions::Renderer::Software;
         } else if (a == "--gl") {
             out.renderer = DesktopOptions::Renderer::Gl;
+        } else if (a == "--dark") {
+            out.dark = true;
+        } else if (a == "--reduce-motion") {
+            out.reduceMotion = true;
         } else if (a == "--frame-times") {
             if (!value(&v)) {
                 return 2;

@@ -53,6 +53,10 @@ EM_JS(void, qm_js_start, (), {
 EM_JS(int, qm_js_reduce_motion, (), {
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
+// The browser's colour scheme.
+EM_JS(int, qm_js_prefers_dark, (), {
+    return window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches ? 1 : 0;
+});
 // clang-format on
 
 namespace qm {
@@ -113,6 +117,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
+    rt.SetSystemDark(qm_js_prefers_dark() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
     // in a scene's Start then holds the frames that follow until storage answers.
