@@ -1,5 +1,5 @@
-// The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
-// registration on a runtime.
+// The game's three scenes laid out in code (reference pixels of a column 750 wide and 1334 or
+// more high), and their registration on a runtime.
 #include "game/GameRegistry.h"
 
 #include <algorithm>
@@ -39,9 +39,13 @@ namespace {
 
 // --- small layout kit ---
 
-// Everything is laid out in the game's column, the 750 x 1334 reference screen the runtime fits
-// to any window; the bars span it and the content keeps a small margin inside it.
+// Everything is laid out in the game's column, 750 reference pixels wide and as high as the
+// window makes it (1334 on the reference shape): the bars keep to its top and bottom edges, the
+// board takes what lies between, and the content keeps a small margin inside it.
 constexpr float kContentWidth = kRefWidth - 12;
+// The smallest text of the frame: 12 CSS pixels on a phone 360 CSS pixels wide, where the column
+// is 360 wide (reference pixels are 0.48 CSS pixels there).
+constexpr float kLeastFontSize = 26.0f;
 
 GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
                 Vec2 anchor = {0.5f, 0.5f}) {
@@ -81,7 +85,7 @@ Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, 
     if (icon && !caption.empty()) {
         Picture(rt, o, "icon", {0, size.y * 0.14f}, {iconSize * 0.8f, iconSize * 0.8f}, icon);
         Label(rt, o, "caption", {0, -size.y * 0.26f}, {size.x, size.y * 0.4f}, caption,
-              fontSize * 0.7f, ink);
+              std::max(kLeastFontSize, fontSize * 0.7f), ink);
     } else if (icon) {
         Picture(rt, o, "icon", {0, 0}, {iconSize, iconSize}, icon);
     } else if (!caption.empty()) {
@@ -109,8 +113,9 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
     bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    // Three columns each way: it stays behind the board while the camera pans.
-    bg.SetLocalScale(rt.UiScale() * 3.0f);
+    // Three columns each way: it stays behind the board while the camera pans. The column is
+    // never wider than the backdrop's shape, so its height sets the scale.
+    bg.SetLocalScale(rt.Column().h / kRefHeight * 3.0f);
 }
 
 // Every scene carries a sound object; the first one made survives and later copies remove
@@ -190,8 +195,9 @@ void BuildPackScene(Runtime& rt) {
     const float plateW = std::min(560.0f, vw - 40);
     for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
         std::string pack(Common::packNames[0][p]);
-        float y = 960.0f - static_cast<float>(p) * 175.0f;
-        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150}, {0.5f, 0});
+        // Centred in the column (at 960, 785, ... from the bottom of the reference shape).
+        float y = 960.0f - kRefHeight * 0.5f - static_cast<float>(p) * 175.0f;
+        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150});
         o.AddComponent<Image>(art::PackPlate());
         Button& b = o.AddComponent<Button>();
         auto& d = o.AddComponent<PackDetail>();
@@ -270,8 +276,9 @@ Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     Picture(rt, top, "imgBlanks", {100, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
     face.txtCount = &Label(rt, top, "txtCount", {150, 0}, {70, 50}, "0", 30, art::kWhite,
                            {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
-    face.txtLevel = &Label(rt, top, "txtLevel", {0, 12}, {300, 38}, "", 30, art::kWhite);
-    face.txtDetail = &Label(rt, top, "txtDetail", {0, -17}, {300, 26}, "", 20, art::kGold);
+    face.txtLevel = &Label(rt, top, "txtLevel", {0, 14}, {300, 36}, "", 28, art::kWhite);
+    face.txtDetail =
+        &Label(rt, top, "txtDetail", {0, -16}, {300, 30}, "", kLeastFontSize, art::kGold);
     face.txtSlide = &Label(rt, top, "txtSlide", {0, 0}, {300, 50}, "", 26, art::kWhite);
     face.txtSlide->GetGameObject().SetActive(false);
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
@@ -356,7 +363,7 @@ void BuildAlert(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         &Label(rt, card, "txtContentFull", {0, 50}, {w - 60, 240}, "", 26, art::kInkSoft);
     a.txtContentFull->wrap = true;
     a.imgGuide = &Picture(rt, card, "imgGuide", {0, 40}, {300, 200}, art::GuidePicture());
-    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", 24, art::kMuted);
+    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", kLeastFontSize, art::kMuted);
     // Both centred: with OK hidden (refusal, guide, errors) Close alone still sits in the middle.
     a.btnOk =
         &MakeButton(rt, card, "btnOk", {0, -112}, {w * 0.5f, 84}, art::Pill(art::kAccent), "OK");

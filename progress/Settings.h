@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "progress/AidSettings.h"
 #include "progress/Theme.h"
 
 namespace qm {
@@ -22,7 +23,7 @@ struct GameSettings {
     static constexpr std::string_view kContrast = "qm.set.contrast";      // 1 on, 0 off (absent)
     static constexpr std::string_view kLargeText = "qm.set.largeText";    // 1 large, 0 (absent)
     static constexpr std::string_view kMotion = "qm.set.reduceMotion";    // Motion; absent: System
-    static constexpr std::string_view kMarkMistakes = "qm.markMistakes";  // 1 (absent), 0 off
+    static constexpr std::string_view kMarkMistakes = aids::KEY_MARK_MISTAKES;
 
     bool sound = true;
     Look look = Look::System;

@@ -127,7 +127,7 @@ void GameScene::TotalCoinUpdate() {
 }
 
 void GameScene::ShowHint() {
-    // The board takes the coins when the letter shows (after its one-second wait).
+    // The board holds the price now and pays it from the store at the reveal, a second later.
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);

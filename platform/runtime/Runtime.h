@@ -184,7 +184,7 @@ class Runtime {
     int ScreenHeight() const { return camera_.ScreenHeight(); }
     // The game's portrait column in screen pixels (see Camera::Column).
     const Rect& Column() const { return camera_.Column(); }
-    // Screen pixels per reference pixel: min(height / 1334, width / 750) of the safe area.
+    // Screen pixels per reference pixel: the column's width / 750.
     float UiScale() const { return camera_.ColumnScale(); }
     // The quiet colour drawn around the column (over any world object reaching past it).
     void SetOutsideColor(Color32 c) { outsideColor_ = c; }

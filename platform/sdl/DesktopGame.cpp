@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -193,6 +194,18 @@ bool DesktopGame::OpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "quillmark: no display to open a window on (%s)\n", SDL_GetError());
+        return false;
+    }
+    // With no reachable display SDL falls back to a driver that draws nowhere: a window there
+    // would run unseen and never end, so it counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+        std::fprintf(stderr,
+                     "quillmark: no display to open a window on (only SDL's \"%s\" video "
+                     "driver started)\n",
+                     driver ? driver : "none");
+        SDL_Quit();
         return false;
     }
     window_.reset(SDL_CreateWindow("Quillmark Cryptogram", SDL_WINDOWPOS_CENTERED,

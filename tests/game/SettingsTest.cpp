@@ -108,6 +108,7 @@ TEST(Settings, DefaultsAndTheEffectOfEachSetting) {
 TEST(Settings, ThePanelStoresAtOnceAndRestylesTheGameScreen) {
     auto g = BootGame(1, 0);
     ASSERT_TRUE(TouchAllowed());
+    const float levelFont = Obj(*g, "txtLevel").GetComponent<Text>()->fontSize;
     Press(*g, "topFrame/btnSettings");
     EXPECT_TRUE(Shown(*g, "canvasSettings"));
     EXPECT_FALSE(TouchAllowed());
@@ -122,7 +123,7 @@ TEST(Settings, ThePanelStoresAtOnceAndRestylesTheGameScreen) {
               SurfaceIn(Theme::Dark, art::kPaper));
     Press(*g, "canvasSettings/btnTextSize");
     EXPECT_EQ(g->Prefs().GetInt("qm.set.largeText"), 1);
-    EXPECT_FLOAT_EQ(Obj(*g, "txtLevel").GetComponent<Text>()->fontSize, 30 * 1.2f);
+    EXPECT_FLOAT_EQ(Obj(*g, "txtLevel").GetComponent<Text>()->fontSize, levelFont * 1.2f);
     Press(*g, "canvasSettings/btnSound");
     EXPECT_EQ(g->Prefs().GetInt("qm.set.sound"), 0);
     Press(*g, "canvasSettings/btnMarks");
