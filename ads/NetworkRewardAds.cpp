@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ads/AdSettings.h"
+#include "ads/CommonAds.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
@@ -104,7 +105,7 @@ void NetworkRewardAds::HandleRewardedAdOpening() {
 
 void NetworkRewardAds::HandleRewardedAdFailedToShow(const std::string& message) {
     Log::Info("HandleRewardedAdFailedToShow event received with message: " + message);
-    Common::RewardFail();
+    CommonAds::RewardFail();
 }
 
 void NetworkRewardAds::HandleUserEarnedReward(const AdReward& reward, bool& paid) {
@@ -115,7 +116,7 @@ void NetworkRewardAds::HandleUserEarnedReward(const AdReward& reward, bool& paid
         return;
     }
     paid = true;
-    Common::RewardSuccess();
+    CommonAds::RewardSuccess();
 }
 
 void NetworkRewardAds::HandleRewardedAdClosed() {

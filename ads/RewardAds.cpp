@@ -2,6 +2,7 @@
 #include "ads/RewardAds.h"
 
 #include "ads/AdSettings.h"
+#include "ads/CommonAds.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
@@ -132,10 +133,10 @@ void RewardAds::OnAdsDidFinish(const std::string&, ShowResult showResult) {
     }
     showPending_ = false;
     if (showResult == ShowResult::Finished) {
-        Common::RewardSuccess();
+        CommonAds::RewardSuccess();
         return;
     }
-    Common::RewardFail();
+    CommonAds::RewardFail();
     ReInit();
 }
 

@@ -301,7 +301,14 @@ std::string GameSceneCG::Unplayable(const std::string& content) {
                 : 0;
     });
     if (onBoard < inQuote) {
-        return "a word is longer than the widest row";
+        // Letters left off: a word no row can hold, or else more words than the breaking lays
+        // out before it gives up.
+        int longest = 0;
+        for (const std::string& word : BreakStr(content, ' ')) {
+            longest = std::max(longest, Utf16Length(word));
+        }
+        return longest > MAX_COL ? "a word is longer than the widest row"
+                                 : "the quotation is too long to lay out in rows";
     }
     if (CountUnFilled() == 0) {
         return "no letter to guess";

@@ -94,7 +94,7 @@ class GameSceneCG : public Component, public CGPuzzle {
     // Aids. A tile's marks and an offered letter's (Aids.h), as drawn and as dumped.
     unsigned MarksOf(const LetterInfo& _cell) const;
     unsigned OptionMarksOf(std::string_view _option) const;
-    std::vector<LetterCount> Counts() const { return LetterCounts(letterInfoLst, RowsToVisit()); }
+    std::vector<LetterCount> Counts() const { return CountLetters(letterInfoLst, RowsToVisit()); }
     // The blank a keyboard move reaches from the selection, or none.
     std::optional<INDEX> StepFrom(Step _step) const;
     std::optional<INDEX> TabFrom(bool _forward) const;

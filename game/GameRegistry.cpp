@@ -24,6 +24,7 @@
 #include "screens/GameScene.h"
 #include "screens/GuideCG.h"
 #include "screens/KeyShortcuts.h"
+#include "screens/LetterCounts.h"
 #include "screens/LevelPackScene.h"
 #include "screens/Look.h"
 #include "screens/PackDetail.h"
@@ -246,6 +247,14 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     shown.AddComponent<TxtFloatUp>();
     GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
     label(blank, "txtLetter", 62, art::kInk);
+    // The aids' marks, above the letter; the board shows the ones the tile carries.
+    for (auto [name, img] :
+         {std::pair{"markWrong", art::MarkWrong()}, std::pair{"markDoubled", art::MarkDoubled()},
+          std::pair{"markRevealed", art::MarkRevealed()}}) {
+        GameObject& m = rt.CreateObject(name, &blank);
+        m.AddComponent<Sprite>(img, 12);
+        m.SetActive(false);
+    }
     blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
@@ -273,8 +282,12 @@ Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     face.topFrame = &top;
     face.btnBack = &MakeButton(rt, top, "btnBack", {40, 0}, {64, 60}, art::RoundKey(), {},
                                art::IconBack(), {0.0f, 0.5f});
-    Picture(rt, top, "imgBlanks", {100, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
-    face.txtCount = &Label(rt, top, "txtCount", {150, 0}, {70, 50}, "0", 30, art::kWhite,
+    // The blanks-left counter opens the letter counts: a quiet chip behind it says it can.
+    Button& counts = MakeButton(rt, top, "btnCounts", {142, 0}, {108, 56}, art::Pill(art::kInkSoft),
+                                {}, nullptr, {0.0f, 0.5f});
+    counts.acceptsPress = GameScene::GateOpen;
+    Picture(rt, top, "imgBlanks", {108, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
+    face.txtCount = &Label(rt, top, "txtCount", {156, 0}, {70, 50}, "0", 30, art::kWhite,
                            {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
     face.txtLevel = &Label(rt, top, "txtLevel", {0, 14}, {300, 36}, "", 28, art::kWhite);
     face.txtDetail =
@@ -304,6 +317,11 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         o.AddComponent<Image>(art::OptionIdle());
         o.AddComponent<Button>();
         Label(rt, o, "txtOpt", {0, 0}, {key, key}, "", 40, art::kInk);
+        // The aids' marks of an offered letter; the board shows them.
+        for (auto [name, img] : {std::pair{"markUsed", art::OptionUsed()},
+                                 std::pair{"markGiven", art::OptionGiven()}}) {
+            Picture(rt, o, name, {0, 0}, {key, key}, img).GetGameObject().SetActive(false);
+        }
     }
 }
 
@@ -458,6 +476,50 @@ void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
+// The letter counts strip under the top bar, 9 letters a row; hidden until the counter is tapped.
+void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    constexpr int kPerRow = 9;
+    constexpr float kCellH = 72;
+    const float h = 44 + 3 * kCellH;
+    GameObject& strip = Box(rt, &canvas, "canvasCounts",
+                            {0, -Common::TOP_BAR_HEIGHT - 6 - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
+    strip.AddComponent<Image>(art::Strip());
+    auto& panel = strip.AddComponent<LetterCounts>();
+    Button& close = strip.AddComponent<Button>();
+    close.AddListener([&panel] {
+        Common::PlayClick();
+        panel.Toggle();
+    });
+    Label(rt, strip, "txtTitle", {0, h * 0.5f - 22}, {cw - 40, 30},
+          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft);
+    const float pitch = (cw - 24) / kPerRow;
+    for (int k = 0; k < 26; ++k) {
+        const float x = (static_cast<float>(k % kPerRow) - (kPerRow - 1) * 0.5f) * pitch;
+        const float y = h * 0.5f - 44 - kCellH * (static_cast<float>(k / kPerRow) + 0.5f);
+        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y}, {pitch, kCellH});
+        LetterCounts::Cell c;
+        c.root = &cell;
+        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.2f, 8}, {pitch * 0.5f, 40}, "", 34,
+                          art::kInk);
+        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.24f, 8}, {pitch * 0.5f, 30}, "", 22,
+                          art::kInkSoft);
+        c.empty = &Label(rt, cell, "txtEmpty", {0, -22}, {pitch, 24}, "", 18, art::kAccentDeep);
+        panel.cells.push_back(c);
+    }
+    strip.SetActive(false);
+    if (face.topFrame) {
+        if (GameObject* b = face.topFrame->Find("btnCounts")) {
+            b->GetComponent<Button>()->AddListener([&panel] {
+                if (!GameScene::GateOpen()) {
+                    return;
+                }
+                Common::PlayClick();
+                panel.Toggle();
+            });
+        }
+    }
+}
+
 void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
     GameObject& spare = Box(rt, &canvas, "spare", {0, 0}, {10, 10});
     spare.SetActive(false);
@@ -496,6 +558,7 @@ void BuildGameScene(Runtime& rt) {
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
     BuildSpares(rt, canvas, face);
+    BuildLetterCounts(rt, canvas, face, cw);
     // Panels last, so they draw over the bars.
     BuildQuoteInfo(rt, canvas, face, cw);
     BuildSuccess(rt, canvas, face, cw);

@@ -141,7 +141,7 @@ LetterMask WrongGroups(const LetterGrid& grid, std::size_t rows) {
     return m;
 }
 
-std::vector<LetterCount> LetterCounts(const LetterGrid& grid, std::size_t rows) {
+std::vector<LetterCount> CountLetters(const LetterGrid& grid, std::size_t rows) {
     std::array<LetterCount, 26> by{};
     for (std::size_t r = 0; r < rows && r < grid.size(); ++r) {
         for (const LetterInfo& cell : grid[r]) {

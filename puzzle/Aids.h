@@ -53,7 +53,7 @@ struct LetterCount {
     int empty = 0;
 };
 // Every cipher letter of the blanks (hint-revealed ones included), in alphabetical order.
-std::vector<LetterCount> LetterCounts(const LetterGrid& grid, std::size_t rows);
+std::vector<LetterCount> CountLetters(const LetterGrid& grid, std::size_t rows);
 
 // Keyboard moves between the blanks a tap can select (states Hide and FilledByPlayer), over the
 // columns below maxCol, which are the ones with tiles.

@@ -126,6 +126,52 @@ ImageRef TileFilled() {
     return img;
 }
 
+ImageRef MarkWrong() {
+    static ImageRef img = Make("markWrong", 100, 100, [](ImageAsset& a) {
+        a.StrokeRoundRect({3, 3, 94, 94}, 15, 6, kMarkWrong);
+        a.FillEllipse({68, 0, 32, 32}, kWhite);
+        a.FillEllipse({71, 3, 26, 26}, kMarkWrong);
+        a.Line({78, 10}, {90, 22}, 4, kWhite);
+        a.Line({90, 10}, {78, 22}, 4, kWhite);
+    });
+    return img;
+}
+
+ImageRef MarkDoubled() {
+    static ImageRef img = Make("markDoubled", 100, 100, [](ImageAsset& a) {
+        a.FillEllipse({0, 0, 32, 32}, kWhite);
+        a.FillEllipse({3, 3, 26, 26}, kMarkDoubled);
+        a.Text({3, 3, 26, 26}, "2", 20, kWhite);
+    });
+    return img;
+}
+
+ImageRef MarkRevealed() {
+    static ImageRef img = Make("markRevealed", 100, 100, [](ImageAsset& a) {
+        a.Polyline({{64, 4}, {96, 4}, {96, 36}, {64, 4}}, 2, kMarkHint, true);
+        a.Polyline({{70, 6}, {94, 6}, {94, 30}}, 8, kMarkHint);
+        a.Line({30, 84}, {70, 84}, 5, kMarkHint);
+    });
+    return img;
+}
+
+ImageRef OptionUsed() {
+    static ImageRef img = Make("optionUsed", 68, 78, [](ImageAsset& a) {
+        a.FillEllipse({46, 6, 16, 16}, kWhite);
+        a.FillEllipse({48, 8, 12, 12}, kInkSoft);
+        a.Line({22, 60}, {46, 60}, 4, kInkSoft);
+    });
+    return img;
+}
+
+ImageRef OptionGiven() {
+    static ImageRef img = Make("optionGiven", 68, 78, [](ImageAsset& a) {
+        a.Polyline({{5, 5}, {24, 5}, {5, 24}}, 3, kAccentDeep, true);
+        a.Polyline({{7, 7}, {18, 7}, {7, 18}, {7, 7}}, 6, kAccentDeep, true);
+    });
+    return img;
+}
+
 ImageRef CipherPlate() {
     static ImageRef img = Make("cipherPlate", 100, 60, [](ImageAsset& a) {
         a.FillRoundRect({18, 6, 64, 48}, 10, WithAlpha(kPaperDeep, 200));
@@ -180,6 +226,15 @@ ImageRef Card() {
         a.FillRoundRect({0, 8, 600, 592}, 36, kShade);
         a.FillRoundRect({0, 0, 600, 592}, 36, kPaper);
         a.StrokeRoundRect({6, 6, 588, 580}, 32, 4, kInkSoft);
+    });
+    return img;
+}
+
+ImageRef Strip() {
+    static ImageRef img = Make("strip", 740, 270, [](ImageAsset& a) {
+        a.FillRoundRect({0, 6, 740, 264}, 20, kShade);
+        a.FillRoundRect({0, 0, 740, 264}, 20, kPaper);
+        a.StrokeRoundRect({3, 3, 734, 258}, 18, 3, kInkSoft);
     });
     return img;
 }

@@ -35,6 +35,14 @@ inline constexpr Color32 kShade = LightColor("shade");
 inline constexpr Color32 kFillInk = LightColor("fillInk");
 inline constexpr Color32 kFillFace = LightColor("fillFace");  // L* 95: TileFilled's face
 
+// The solving aids' marks, each a shape first and a colour second, so they read in greyscale and
+// under colour-blindness: a wrong tile's ring and cross (brick red, L* 45), a doubled letter's
+// "2" badge (violet, L* 36), a hint's folded corner (the hint's own red). On the option keys a
+// used letter's dot (kInkSoft) and a given letter's corner (kAccentDeep).
+inline constexpr Color32 kMarkWrong{190, 36, 36, 255};
+inline constexpr Color32 kMarkDoubled{108, 60, 170, 255};
+inline constexpr Color32 kMarkHint{255, 0, 0, 255};
+
 // Outside the portrait column: a quiet desk tone (L* 80) a step darker than the page (L* 95),
 // so the column reads as a sheet of paper without drawing the eye. For the window's clear
 // colour, or ColumnBackdrop() stretched behind the column.
@@ -53,14 +61,22 @@ ImageRef TileFilled();  // a blank the player filled: pale face, a firm pen-blue
                         // line (the label draws in kFillInk); the board uses it where a fill
                         // today takes TileShown
 ImageRef CipherPlate();
-ImageRef OptionIdle();   // an empty option key: a faint flat slot, reads as inactive
-ImageRef OptionOffer();  // an offered letter: a white raised key with a teal edge
+// The aids' marks over a tile (drawn at the tile's size, above its letter).
+ImageRef MarkWrong();     // a ring round the tile and a small cross in its top-right corner
+ImageRef MarkDoubled();   // a "2" badge in the top-left corner
+ImageRef MarkRevealed();  // a folded top-right corner and an underline: given by a hint
+ImageRef OptionIdle();    // an empty option key: a faint flat slot, reads as inactive
+ImageRef OptionOffer();   // an offered letter: a white raised key with a teal edge
+// Over an offered key (its size): the letter fills another group already, or shows on the board.
+ImageRef OptionUsed();   // a dark dot in the top-right corner and a bar under the letter
+ImageRef OptionGiven();  // a filled triangle in the top-left corner
 
 // Frame and panels.
 ImageRef Backdrop();        // the page inside the column: plain paper, no ruled lines
 ImageRef ColumnBackdrop();  // outside the column: a flat kOutside square, stretch to fill
 ImageRef Bar();
 ImageRef Card();
+ImageRef Strip();  // the letter counts strip: paper with a soft ink edge, for wide short panels
 ImageRef Pill(Color32 fill);  // a caption button
 ImageRef RoundKey();          // a round icon button's face
 ImageRef PackPlate();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/CommonAds.h"
 #include "board/GameSceneCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -90,8 +91,8 @@ void GameScene::Start() {
             face->ShowCGGuide();
         }
     }
-    Common::CreateAds();
-    Common::CheckRewards();
+    CommonAds::CreateAds();
+    CommonAds::CheckRewards();
 }
 
 int GameScene::GetCurrGameId() const {
@@ -212,7 +213,7 @@ void GameScene::ShowAds(float _time) {
         _time,
         [] {
             Log::Info("Show Ads.");
-            Common::ShowAds();
+            CommonAds::ShowAds();
         },
         "ShowAds");
 }

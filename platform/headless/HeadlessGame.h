@@ -118,8 +118,9 @@ class HeadlessGame {
     void Drag(Vec2 a, Vec2 b, double seconds);
     // Two fingers on a horizontal line through centre, from distance d1 to d2 over seconds.
     void Pinch(Vec2 centre, float d1, float d2, double seconds);
-    // A letter ("a") or a named key ("Escape", "Backspace", "Enter"), then the frames a
-    // keyboard shortcut's tap takes (three in all); false when the key is unknown.
+    // A letter ("a") or a named key of the host's key table ("Escape", "Enter", "Backspace",
+    // "Delete", "Left", "Right", "Up", "Down", "Tab", "Shift+Tab"), then the frames a keyboard
+    // shortcut's tap takes (three in all); false when the key is unknown.
     bool Key(std::string_view key);
     // The state dump (see the driver); takes the log lines, clips and addresses since the
     // previous call.

@@ -459,7 +459,7 @@ void Runtime::PostToMain(std::function<void()> fn) {
 }
 
 void Runtime::RunOneFrame(double dt) {
-    time_ += std::max(0.0, dt);
+    time_ += std::clamp(dt, 0.0, kMaxFrameSeconds);
     ++frame_;
     std::vector<std::function<void()>> posted;
     {

@@ -32,7 +32,8 @@ struct PendingAction {
 };
 
 // One frame, RunOneFrame(dt):
-//   1. game time advances by dt; callbacks posted with PostToMain run, in order;
+//   1. game time advances by dt, at most kMaxFrameSeconds; callbacks posted with PostToMain run,
+//      in order;
 //   2. queued input events become this frame's input state (a release of a contact that began in
 //      this frame waits for the next frame, so every press is seen down for a frame);
 //   3. Start runs for components of active objects that have not started (tree order);
@@ -168,6 +169,11 @@ class Runtime {
     void PushEvent(const InputEvent& e) { events_.push_back(e); }
     // Callable from any thread: fn runs at the start of the next frame, in posting order.
     void PostToMain(std::function<void()> fn);
+    // The most game time one frame may pass, whatever the front end measured: longer than any wait
+    // of the game, so every action due after a pause runs in the first frame back, but a machine
+    // that slept (a closed lid, a tab in the background) does not fast-forward minutes of adverts
+    // and their timeouts in one step. Every front end hands its wall-clock interval as it is.
+    static constexpr double kMaxFrameSeconds = 5.0;
     void RunOneFrame(double dt);
     bool QuitRequested() const { return quit_; }
     // Whether another frame would change anything: input or callbacks waiting, a contact held, a

@@ -26,6 +26,7 @@
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/services/Clock.h"
@@ -403,27 +404,19 @@ void DesktopGame::Handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_TEXTINPUT: {
-            // Letters arrive as UTF-8 text; the game only offers ASCII letters.
-            for (const char* c = e.text.text; *c; ++c) {
-                auto u = static_cast<unsigned char>(*c);
-                if (u > 32 && u < 127) {
-                    rt.PushEvent(InputEvent::Char(static_cast<char32_t>(u)));
+        case SDL_TEXTINPUT:
+            for (const InputEvent& k : DesktopText(e.text.text)) {
+                rt.PushEvent(k);
+            }
+            break;
+        case SDL_KEYDOWN:
+            // Held keys do not repeat, as in the browser: one press, one step.
+            if (e.key.repeat == 0) {
+                if (auto k = DesktopKeyDown(e.key.keysym.sym, e.key.keysym.mod)) {
+                    rt.PushEvent(*k);
                 }
             }
             break;
-        }
-        case SDL_KEYDOWN: {
-            SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Escape));
-            } else if (k == SDLK_BACKSPACE) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Backspace));
-            } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Enter));
-            }
-            break;
-        }
         default:
             break;
     }
@@ -562,8 +555,7 @@ int DesktopGame::Run() {
         redraw_ = false;
         last = now;
         double workStart = Seconds();
-        // A long sleep (the machine suspended) should not fast-forward the game.
-        rt.RunOneFrame(std::min(elapsed, 5.0));
+        rt.RunOneFrame(elapsed);  // the runtime bounds what a long sleep may fast-forward
         frameMs_.push_back(static_cast<float>((Seconds() - workStart) * 1000.0));
         AfterFrame();
         if (firstFrame) {

@@ -163,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         g->booted = true;
         g->host.Boot(g->registerGame);
     }
-    double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
+    double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);
     if (rt.NeedsFrame()) {
@@ -196,6 +196,11 @@ EMSCRIPTEN_KEEPALIVE void qm_web_wheel(float x, float y, float deltaY, int ctrl)
 // True when the key means something to the game (the page then keeps it from the browser).
 EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
     return g && g->input->Key(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
+// Whether qm_web_key would take the key; asked at once, while the key itself may wait.
+EMSCRIPTEN_KEEPALIVE int qm_web_key_known(const char* key, int modifiers) {
+    return qm::WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
 
 // A pack bundle that arrived in the background.

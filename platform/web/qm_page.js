@@ -249,11 +249,13 @@ var QM = {
       QM.unlockAudio();
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
       if ((mods & 14) || e.repeat) return;
-      if (e.key === 'Escape' || e.key === 'Enter' || e.key === 'Backspace' || e.key.length === 1) {
-        e.preventDefault();
-        var key = e.key;
-        QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
-      }
+      var key = e.key;
+      // Tab stays the browser's while the focus is on one of the page's own controls.
+      if (key === 'Tab' && e.target !== document.body && e.target !== c) return;
+      // The game's key table decides which keys are its own; the others stay the browser's.
+      if (!Module.ccall('qm_web_key_known', 'number', ['string', 'number'], [key, mods])) return;
+      e.preventDefault();
+      QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
     });
     window.addEventListener('resize', QM.viewport);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', QM.viewport);

@@ -296,5 +296,42 @@ TEST(Aids, LetterCountsFollowFillsClearsAndHints) {
     }
 }
 
+// The strip of counts: one tap on the blanks-left counter or the "#" key, in step with the board,
+// closed by a tap on it or Escape; the touch gate never moves.
+TEST(Aids, TheCountsStripOpensInOneTapOrKeyAndFollowsTheBoard) {
+    auto g = BootGame(1, 1);  // three cipher letters, one blank each
+    auto cellText = [&](int k, const char* label) {
+        return TextOf(*g, "canvasCounts/count_" + std::to_string(k) + "/" + label);
+    };
+    Press(*g, "topFrame/btnCounts");
+    ASSERT_TRUE(Shown(*g, "canvasCounts"));
+    EXPECT_TRUE(TouchAllowed());
+    EXPECT_TRUE(Shown(*g, "canvasCounts/count_2"));
+    EXPECT_FALSE(Shown(*g, "canvasCounts/count_3"));
+    const nlohmann::json state = g->State();
+    const auto& counts = state["board"]["counts"];
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(cellText(0, "txtLetter"), counts[0]["cipher"]);
+    EXPECT_EQ(cellText(0, "txtBlanks"), "x1");
+    EXPECT_EQ(cellText(0, "txtEmpty"), "1 left");
+    Press(*g, "canvasCounts");
+    EXPECT_FALSE(Shown(*g, "canvasCounts"));
+    ASSERT_TRUE(g->Key("#"));
+    ASSERT_TRUE(Shown(*g, "canvasCounts"));
+    // A fill while it is open: its letter's count follows.
+    const LetterInfo* first = nullptr;
+    for (const LetterInfo* c : Groups()) {
+        if (std::string(c->cipherLetter) == counts[0]["cipher"]) {
+            first = c;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    Fill(*g, *first, WrongFor(*first));
+    EXPECT_EQ(cellText(0, "txtEmpty"), "done");
+    ASSERT_TRUE(g->Key("Escape"));
+    EXPECT_FALSE(Shown(*g, "canvasCounts"));
+    EXPECT_EQ(g->GetRuntime().CurrentSceneName(), "GameScene");
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -15,6 +15,7 @@
 
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Widgets.h"
+#include "tests/support/KeyCases.h"
 
 namespace qm {
 namespace {
@@ -400,6 +401,38 @@ TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
               "\xEF\xBF\xBD"
               "2");
     EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
+}
+
+// Keeps what the game reads of the keys, frame by frame.
+class KeyLog : public Component {
+  public:
+    std::vector<KeyPress> keys;
+    void Update() override {
+        const auto& k = GetRuntime().GetInput().Keys();
+        keys.insert(keys.end(), k.begin(), k.end());
+    }
+};
+
+// The driver's side of the one key table every front end's tests share.
+TEST(HeadlessGame, KeysGoThroughTheHostsKeyTable) {
+    for (const test::KeyCase& c : test::KeyCases()) {
+        if (!c.driver) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        ASSERT_TRUE(game.Boot(RegisterDemoGame));
+        auto& log = game.GetRuntime().CreateObject("keyLog").AddComponent<KeyLog>();
+        game.Frame();
+        EXPECT_EQ(game.Key(c.driver), c.expected.has_value());
+        ASSERT_EQ(log.keys.size(), c.expected ? 1u : 0u);
+        if (c.expected) {
+            EXPECT_TRUE(test::SamePress(log.keys[0], *c.expected));
+        }
+    }
+    RunResult r = RunScript("key Shift+Tab\nkey Left\nkey F5\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
 
 // A long headless run (a soak of every level) keeps the latest log lines and clips only; what

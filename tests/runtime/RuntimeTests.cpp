@@ -73,6 +73,22 @@ TEST(TimedActions, RunOnceWhenDueAndZeroMeansNextFrame) {
     EXPECT_EQ(ran.back(), "chained");
 }
 
+// A frame after a long sleep passes at most kMaxFrameSeconds of game time; a clock that went back
+// passes none.
+TEST(TimedActions, OneFramePassesAtMostTheBoundedTime) {
+    Runtime rt;
+    GameObject& o = rt.CreateObject("owner");
+    int ran = 0;
+    rt.After(o, 8.0, [&] { ++ran; });
+    rt.RunOneFrame(3600.0);
+    EXPECT_DOUBLE_EQ(rt.Time(), Runtime::kMaxFrameSeconds);
+    EXPECT_EQ(ran, 0);
+    rt.RunOneFrame(-3600.0);
+    EXPECT_DOUBLE_EQ(rt.Time(), Runtime::kMaxFrameSeconds);
+    rt.RunOneFrame(3600.0);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(TimedActions, HidingOrDestroyingTheOwnerDropsThemButASelfHidingStepFinishes) {
     Runtime rt;
     GameObject& panel = rt.CreateObject("panel");
