@@ -133,6 +133,15 @@ inline constexpr ThemeColor kThemeTable[] = {
       theme_detail::C(255, 240, 234)},
      {theme_detail::C(255, 240, 232), theme_detail::C(255, 240, 233),
       theme_detail::C(255, 240, 234)}},
+    // The aids' marks: a wrong tile's ring and cross, a doubled letter's badge.
+    {"markWrong",
+     theme_detail::C(190, 36, 36),
+     {theme_detail::C(255, 120, 110), theme_detail::C(160, 0, 0), theme_detail::C(255, 140, 130)},
+     {theme_detail::C(255, 120, 111), theme_detail::C(160, 0, 1), theme_detail::C(255, 140, 131)}},
+    {"markDoubled",
+     theme_detail::C(108, 60, 170),
+     {theme_detail::C(124, 84, 210), theme_detail::C(80, 30, 150), theme_detail::C(130, 90, 220)},
+     {theme_detail::C(124, 84, 211), theme_detail::C(80, 30, 151), theme_detail::C(130, 90, 221)}},
     // The hint's letter: red in every look, light enough to read on a dark tile.
     {"hint",
      theme_detail::C(255, 0, 0),

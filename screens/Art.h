@@ -39,9 +39,9 @@ inline constexpr Color32 kFillFace = LightColor("fillFace");  // L* 95: TileFill
 // under colour-blindness: a wrong tile's ring and cross (brick red, L* 45), a doubled letter's
 // "2" badge (violet, L* 36), a hint's folded corner (the hint's own red). On the option keys a
 // used letter's dot (kInkSoft) and a given letter's corner (kAccentDeep).
-inline constexpr Color32 kMarkWrong{190, 36, 36, 255};
-inline constexpr Color32 kMarkDoubled{108, 60, 170, 255};
-inline constexpr Color32 kMarkHint{255, 0, 0, 255};
+inline constexpr Color32 kMarkWrong = LightColor("markWrong");
+inline constexpr Color32 kMarkDoubled = LightColor("markDoubled");
+inline constexpr Color32 kMarkHint = LightColor("hint");
 
 // Outside the portrait column: a quiet desk tone (L* 80) a step darker than the page (L* 95),
 // so the column reads as a sheet of paper without drawing the eye. For the window's clear

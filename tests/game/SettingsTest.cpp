@@ -226,6 +226,10 @@ TEST(Themes, EveryLookKeepsTheContrastRulesAndDrawsOnlyTableColours) {
             {"selection on a blank", surf(art::kFocusEdge), surf(art::kBlankFill), 3},
             {"player's tile edge", surf(art::kFillInk), page, 3},
             {"offered key edge", surf(art::kAccent), page, 3},
+            {"wrong tile's ring", surf(art::kMarkWrong), surf(art::kFillFace), 3},
+            {"wrong tile's cross", surf(art::kWhite), surf(art::kMarkWrong), 3},
+            {"doubled letter's 2", ink(art::kWhite), surf(art::kMarkDoubled), 4.5},
+            {"hint's corner", surf(art::kMarkHint), surf(art::kWhite), 3},
         };
         for (const Pair& p : pairs) {
             EXPECT_GE(ContrastRatio(p.fore, p.back), p.min) << p.what;
