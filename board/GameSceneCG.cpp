@@ -19,6 +19,7 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
+#include "progress/Stats.h"
 #include "progress/Theme.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/Letters.h"
@@ -794,6 +795,7 @@ void GameSceneCG::RevealPaid(std::optional<INDEX> at, Coins::Hold& price) {
         return;
     }
     price.Pay();
+    Stats::HintBought();
     ShowACipher(at->i, at->j);
 }
 

@@ -15,6 +15,7 @@
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
 #include "progress/Settings.h"
+#include "progress/Stats.h"
 #include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
@@ -31,6 +32,7 @@
 #include "screens/SettingsPanel.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
+#include "screens/StatsPanel.h"
 #include "screens/Success.h"
 #include "screens/TxtFloatUp.h"
 
@@ -173,6 +175,45 @@ SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
     return sp;
 }
 
+// The statistics screen: each pack's progress, then the player's record, a name and a value a
+// line.
+StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasStats", {w, 1000}, &panel);
+    auto& sp = panel->AddComponent<StatsPanel>();
+    Label(rt, card, "txtTitle", {0, 430}, {w - 40, 60}, "STATISTICS", 42, art::kInk);
+    float y = 360;
+    auto line = [&](const std::string& name, const std::string& key, Color32 ink) -> Text& {
+        Label(rt, card, "txtName" + key, {-w * 0.5f + 40, y}, {w * 0.62f, 52}, name, 28, ink,
+              {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
+        Text& v = Label(rt, card, "txtValue" + key, {w * 0.5f - 40, y}, {w * 0.34f, 52}, "", 30,
+                        art::kInk, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+        y -= 58;
+        return v;
+    };
+    for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
+        const std::string pack(Common::packNames[0][p]);
+        sp.packValues.emplace_back(&line(pack, "_" + pack, art::kInkSoft));
+    }
+    y -= 16;
+    const char* names[][2] = {
+        {"SOLVED WITHOUT A HINT", "NoHint"},
+        {"HINTS BOUGHT", "Hints"},
+        {"VIDEOS WATCHED", "Rewards"},
+        {"MEDIAN TIME", "Median"},
+        {"BEST TIME", "Best"},
+        {"DAYS IN A ROW", "Streak"},
+        {"LONGEST RUN", "Longest"},
+    };
+    for (const auto& n : names) {
+        sp.values.emplace_back(&line(n[0], n[1], art::kInkSoft));
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -430}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
 // A small round gear on a bar that opens the settings.
 Button& GearButton(Runtime& rt, GameObject& bar, Vec2 pos, Vec2 anchor, float size) {
     return MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
@@ -214,6 +255,13 @@ void BuildPackScene(Runtime& rt) {
         Common::PlayClick();
         settings.Open();
     });
+    StatsPanel& stats = BuildStats(rt, canvas, kContentWidth);
+    MakeButton(rt, bar, "btnStats", {20, 50}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
+               {0.0f, 0.5f})
+        .AddListener([&stats] {
+            Common::PlayClick();
+            stats.Open();
+        });
 }
 
 // --- the game screen ---
@@ -592,6 +640,14 @@ void RegisterGame(Runtime& runtime) {
     InstallKeyShortcuts(runtime);
     // The player's settings are in force before the first scene is built in their look.
     ApplySettings(runtime);
+    // A look that follows the system changes with it, on what is already on screen too.
+    runtime.OnSystemDark([&runtime] {
+        const Theme before = ActiveTheme();
+        ApplySettings(runtime);
+        const float scale = CurrentSettings().TextScale();
+        Restyle(runtime, {before, ActiveTheme(), scale, scale});
+    });
+    Stats::Install(runtime);
     runtime.RegisterScene(std::string(kSplashScene), InLook(BuildSplash));
     runtime.RegisterScene("LevelPackScene", InLook(BuildPackScene));
     runtime.RegisterScene("GameScene", InLook(BuildGameScene));

@@ -18,11 +18,11 @@ struct GameSettings {
     enum class Look : std::int32_t { System = 0, Light = 1, Dark = 2 };
     enum class Motion : std::int32_t { System = -1, Full = 0, Reduced = 1 };
 
-    static constexpr std::string_view kSound = "qm.set.sound";            // 1 on (absent), 0 off
-    static constexpr std::string_view kLook = "qm.set.theme";             // Look; absent: System
-    static constexpr std::string_view kContrast = "qm.set.contrast";      // 1 on, 0 off (absent)
-    static constexpr std::string_view kLargeText = "qm.set.largeText";    // 1 large, 0 (absent)
-    static constexpr std::string_view kMotion = "qm.set.reduceMotion";    // Motion; absent: System
+    static constexpr std::string_view kSound = "qm.set.sound";          // 1 on (absent), 0 off
+    static constexpr std::string_view kLook = "qm.set.theme";           // Look; absent: System
+    static constexpr std::string_view kContrast = "qm.set.contrast";    // 1 on, 0 off (absent)
+    static constexpr std::string_view kLargeText = "qm.set.largeText";  // 1 large, 0 (absent)
+    static constexpr std::string_view kMotion = "qm.set.reduceMotion";  // Motion; absent: System
     static constexpr std::string_view kMarkMistakes = aids::KEY_MARK_MISTAKES;
 
     bool sound = true;

@@ -143,8 +143,17 @@ class Runtime {
     void SetReduceMotion(bool on) { reduceMotion_ = on; }
     void SetReduceMotionOverride(std::optional<bool> on) { reduceMotionOverride_ = on; }
     bool ReduceMotion() const { return reduceMotionOverride_.value_or(reduceMotion_); }
-    // The system asks for a dark look (the browser's media query, the desktop's option).
-    void SetSystemDark(bool dark) { systemDark_ = dark; }
+    // The system asks for a dark look (the browser's media query, the desktop's option); the
+    // game's listener hears each change.
+    void SetSystemDark(bool dark) {
+        if (dark != systemDark_) {
+            systemDark_ = dark;
+            if (onSystemDark_) {
+                onSystemDark_();
+            }
+        }
+    }
+    void OnSystemDark(std::function<void()> fn) { onSystemDark_ = std::move(fn); }
     bool SystemDark() const { return systemDark_; }
     // The window or page is shown (false while it is hidden or minimised); the front end tells,
     // and the game's listener hears each change.
@@ -297,6 +306,7 @@ class Runtime {
     bool reduceMotion_ = false;
     std::optional<bool> reduceMotionOverride_;
     bool systemDark_ = false;
+    std::function<void()> onSystemDark_;
     bool inFront_ = true;
     std::function<void(bool)> onInFront_;
     double sceneFade_ = 0.2;

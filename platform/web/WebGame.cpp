@@ -175,6 +175,18 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     return -1;
 }
 
+EMSCRIPTEN_KEEPALIVE void qm_web_in_front(int front) {
+    if (g) {
+        g->host.GetRuntime().SetInFront(front != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_system_dark(int dark) {
+    if (g) {
+        g->host.GetRuntime().SetSystemDark(dark != 0);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void qm_web_mouse(int phase, float x, float y) {
     if (g) {
         g->input->Mouse(static_cast<Phase>(phase), x, y);
