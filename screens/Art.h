@@ -93,6 +93,7 @@ ImageRef IconPlus();
 ImageRef IconGear();   // settings
 ImageRef IconStats();  // statistics: three bars
 ImageRef HandGesture();
+ImageRef TurnUpright();  // a phone lying on its side, an arrow turning it upright
 ImageRef GuidePicture();
 ImageRef Splash();
 
