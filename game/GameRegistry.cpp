@@ -653,10 +653,10 @@ void RegisterGame(Runtime& runtime) {
     // The advert settings and the three long-lived advert objects exist before the first scene,
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
-    BuildUprightCard(runtime);
     InstallKeyShortcuts(runtime);
     // The player's settings are in force before the first scene is built in their look.
     ApplySettings(runtime);
+    InLook(BuildUprightCard)(runtime);
     // A look that follows the system changes with it, on what is already on screen too.
     runtime.OnSystemDark([&runtime] {
         const Theme before = ActiveTheme();

@@ -83,11 +83,13 @@ TEST(Settings, DefaultsAndTheEffectOfEachSetting) {
         EXPECT_EQ(state["soundsMuted"], !c.heard);
         EXPECT_EQ(Clicks(g), c.heard ? 1 : 0);
         EXPECT_EQ(ActiveTheme(), c.theme);
-        const Color32 title = Obj(g, "txtTitle").GetComponent<Text>()->color;
+        const Color32 title = Obj(g, "canvasPack/topFrame/txtTitle").GetComponent<Text>()->color;
         EXPECT_EQ(title, InkIn(c.theme, art::kWhite));
-        const Color32 bar = Obj(g, "topFrame").GetComponent<Image>()->sprite->primitives[0].color;
+        const Color32 bar =
+            Obj(g, "canvasPack/topFrame").GetComponent<Image>()->sprite->primitives[0].color;
         EXPECT_EQ(bar, SurfaceIn(c.theme, art::kInk));
-        EXPECT_FLOAT_EQ(Obj(g, "txtTitle").GetComponent<Text>()->fontSize, 42 * c.textScale);
+        EXPECT_FLOAT_EQ(Obj(g, "canvasPack/topFrame/txtTitle").GetComponent<Text>()->fontSize,
+                        42 * c.textScale);
         EXPECT_EQ(g.GetRuntime().ReduceMotion(), c.reduceMotion);
         EXPECT_EQ(CurrentSettings().markMistakes, c.markMistakes);
         // Nothing of ours is written by reading.
