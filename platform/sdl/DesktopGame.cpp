@@ -50,7 +50,7 @@ const char* kUsage =
     "                 [--state-out FILE] [--screenshot FILE] [--exit-after SECONDS]\n"
     "                 [--frame-times FILE] [--software | --gl] [--dark] [--reduce-motion]\n"
     "                 [--version] [--help]\n"
-    "  --data DIR        the packaged data folder (level packs)\n"
+    "  --data DIR        the packaged data folder (level packs; default: %s)\n"
     "  --prefs FILE      the preferences file (default: the user's data folder)\n"
     "  --size WxH        the window size in pixels (default 450x800)\n"
     "  --state-out FILE  write the game's state as JSON when it exits (and on SIGUSR1)\n"
@@ -63,6 +63,27 @@ const char* kUsage =
     "  --reduce-motion   the desktop asks for less motion (the settings' SYSTEM motion)\n";
 
 std::atomic<bool> gDumpRequested{false};
+
+// The data installed beside the program (PREFIX/bin/quillmark finds PREFIX/share/quillmark), or
+// else the build's own.
+std::string DefaultDataRoot() {
+    namespace fs = std::filesystem;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path installed = fs::path(base) / ".." / "share" / "quillmark";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(installed / "Data", ec)) {
+            return fs::weakly_canonical(installed, ec).string();
+        }
+    }
+    return QM_DEFAULT_DATA_ROOT;
+}
+
+std::string Usage() {
+    std::string u = kUsage;
+    u.replace(u.find("%s"), 2, DefaultDataRoot());
+    return u;
+}
 
 extern "C" void OnDumpSignal(int) {
     gDumpRequested.store(true);
@@ -298,7 +319,7 @@ void DesktopGame::UpdateScale() {
 }
 
 void DesktopGame::OpenServices() {
-    std::string data = options_.dataRoot.empty() ? QM_DEFAULT_DATA_ROOT : options_.dataRoot;
+    std::string data = options_.dataRoot.empty() ? DefaultDataRoot() : options_.dataRoot;
     prefs_ = std::make_unique<FilePreferences>(options_.prefsFile ? *options_.prefsFile
                                                                   : PrefsFileInDataFolder());
     resources_ = std::make_unique<TextResources>(data);
@@ -614,7 +635,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
         std::string a = argv[i];
         auto value = [&](std::string* dst) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "quillmark: %s needs a value\n%s", a.c_str(), kUsage);
+                std::fprintf(stderr, "quillmark: %s needs a value\n%s", a.c_str(), Usage().c_str());
                 return false;
             }
             *dst = argv[++i];
@@ -622,7 +643,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         } else if (a == "--version") {
             std::printf("quillmark %s\n", QM_VERSION);
@@ -680,7 +701,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             }
             out.exitAfter = s;
         } else {
-            std::fprintf(stderr, "quillmark: unknown option %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "quillmark: unknown option %s\n%s", a.c_str(), Usage().c_str());
             return 2;
         }
     }
