@@ -8,6 +8,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Preferences.h"
 
 namespace qm {
@@ -61,6 +62,9 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["scene"] = rt.CurrentSceneName();
     out["time"] = rt.Time();
     out["frame"] = rt.FrameCount();
+    if (const Clock* clock = rt.GetServices().clock) {
+        out["clock"] = FormatLocalTime(clock->Local());
+    }
     out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
     const Rect& col = rt.Column();
     out["column"] = {col.x, col.y, col.w, col.h};
@@ -92,6 +96,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     }
     out["log"] = std::move(log);
     out["sounds"] = since.sounds;
+    out["soundsMuted"] = since.soundsMuted;
     out["opened"] = since.opened;
     out["announcements"] = since.announcements;
     out["access"] = BuildAccessTree(rt);
