@@ -516,6 +516,22 @@ void BuildGameScene(Runtime& rt) {
     BuildAlert(rt, canvas, face, cw);
 }
 
+// The card a phone held sideways shows over the held game, kept across scenes. Its text is
+// large: the column of a sideways phone is under a third of a CSS pixel a reference pixel.
+void BuildUprightCard(Runtime& rt) {
+    GameObject* panel = nullptr;
+    GameObject& card = ModalPanel(rt, rt.CreateObject("upright"), "canvasUpright",
+                                  {kContentWidth - 20, 1000}, &panel);
+    Picture(rt, card, "imgTurn", {0, 210}, {450, 360}, art::TurnUpright());
+    Text& title = Label(rt, card, "txtTitle", {0, -80}, {kContentWidth - 60, 170},
+                        "TURN YOUR PHONE UPRIGHT", 64, art::kInk);
+    title.wrap = true;
+    Text& body = Label(rt, card, "txtContent", {0, -300}, {kContentWidth - 80, 200},
+                       "THE PUZZLE WAITS HERE UNTIL YOU DO.", 46, art::kInkSoft);
+    body.wrap = true;
+    rt.SetHoldCard(*panel);
+}
+
 }  // namespace
 
 void RegisterGame(Runtime& runtime) {
@@ -528,6 +544,7 @@ void RegisterGame(Runtime& runtime) {
     // The advert settings and the three long-lived advert objects exist before the first scene,
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
+    BuildUprightCard(runtime);
     InstallKeyShortcuts(runtime);
     runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
     runtime.RegisterScene("LevelPackScene", BuildPackScene);

@@ -352,6 +352,26 @@ ImageRef IconPlus() {
     return img;
 }
 
+ImageRef TurnUpright() {
+    static ImageRef img = Make("turnUpright", 300, 240, [](ImageAsset& a) {
+        // The phone on its side, faint, and the same phone upright, firm: the way to hold it.
+        a.StrokeRoundRect({20, 130, 150, 86}, 14, 5, kPaperDeep);
+        a.FillRoundRect({192, 20, 86, 150}, 14, kInk);
+        a.FillRoundRect({200, 32, 70, 118}, 6, kBlankFill);
+        a.FillRoundRect({221, 156, 28, 6}, 3, kPaper);
+        // A tile with a letter on the upright screen: it is this game.
+        a.FillRoundRect({214, 70, 42, 42}, 8, kWhite);
+        a.StrokeRoundRect({214, 70, 42, 42}, 8, 3, kBlankEdge);
+        a.Text({214, 70, 42, 42}, "Q", 30, kInk);
+        // The quarter turn from one to the other.
+        std::vector<Vec2> arc = ArcPoints({170, 130}, 78, kPi * 1.05f, kPi * 1.45f, 16);
+        a.Polyline(arc, 7, kAccent);
+        const Vec2 tip = arc.back();
+        a.Polyline({{tip.x - 16, tip.y - 14}, tip, {tip.x - 12, tip.y + 15}}, 7, kAccent);
+    });
+    return img;
+}
+
 ImageRef HandGesture() {
     static ImageRef img = Make("handGesture", 300, 220, [](ImageAsset& a) {
         // Two blanks: an idle one and the selected one, touched by a pointing hand.

@@ -88,6 +88,7 @@ ImageRef IconHelp();
 ImageRef IconBlanks();  // "blanks left": a small blank tile with a question mark
 ImageRef IconPlus();
 ImageRef HandGesture();
+ImageRef TurnUpright();  // a phone lying on its side, an arrow turning it upright
 ImageRef GuidePicture();
 ImageRef Splash();
 

@@ -90,6 +90,7 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
+    GameHost& Host() { return host_; }
     Runtime& GetRuntime() { return host_.GetRuntime(); }
     Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }

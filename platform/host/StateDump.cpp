@@ -63,6 +63,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
     const Rect& col = rt.Column();
     out["column"] = {col.x, col.y, col.w, col.h};
+    out["held"] = rt.Held();
     json objects = json::array();
     rt.ForEachObject([&](GameObject& o) {
         if (!o.IsDestroyed() && o.ActiveInHierarchy()) {

@@ -185,6 +185,15 @@ class Runtime {
     // The object capturing the input now, or null.
     GameObject* InputCapturer() const;
 
+    // --- holding the game (a phone turned sideways) ---
+    // While held no game time passes: posted callbacks wait, nothing starts, updates, waits,
+    // moves or loads; the hold card (an object kept across scenes, hidden otherwise) is shown
+    // over the still picture and captures the input, so a contact held at the hold is taken
+    // from the game and nothing reaches it. Resizes still apply.
+    void SetHoldCard(GameObject& card);
+    void Hold(bool on);
+    bool Held() const { return held_; }
+
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
     bool IsScreenPointOverWidget(Vec2 screen) const { return WidgetAt(screen) != nullptr; }
@@ -295,6 +304,8 @@ class Runtime {
     Vec2 heldAt_;
     std::vector<std::weak_ptr<GameObject>> captures_;
     std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
+    std::weak_ptr<GameObject> holdCard_;
+    bool held_ = false;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

@@ -68,8 +68,8 @@ struct WebGameState {
     Pcg32 random = MakeRandom();
     WebSoundPlayer sound;
     WebUrlOpener browser{OpenInNewTab};
-    CanvasRenderer renderer;
     CanvasTextMeasurer measurer;
+    CanvasRenderer renderer{measurer};
     GameHost host{750, 1334};
     std::unique_ptr<WebInput> input;
     GameRegistration registerGame;
@@ -132,6 +132,7 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
     int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
     g->input->SetViewport(cssW, cssH, ratio, {top, right, bottom, left});
+    g->host.SetPageSize(cssW, cssH);
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
@@ -229,6 +230,18 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
 
 EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn() {
     return g ? static_cast<double>(g->renderer.FramesDrawn()) : 0;
+}
+
+// Frames drawn over the whole canvas (the rest drew only what changed).
+EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn_whole() {
+    return g ? static_cast<double>(g->renderer.FramesDrawnWhole()) : 0;
+}
+
+// The last frame drawn again over the whole canvas, for the test that compares it with pieces.
+EMSCRIPTEN_KEEPALIVE void qm_web_redraw_all() {
+    if (g) {
+        g->renderer.RedrawAll();
+    }
 }
 
 }  // extern "C"
