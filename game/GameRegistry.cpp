@@ -425,13 +425,13 @@ void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
-// The letter counts strip under the top bar, 9 letters a row; hidden until the counter is tapped.
+// The letter counts strip under the top bar, hidden until the counter is tapped. Its cells hang
+// from its top edge, so the strip can take only the rows a level needs (LetterCounts sizes it).
 void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
-    constexpr int kPerRow = 9;
-    constexpr float kCellH = 72;
-    const float h = 44 + 3 * kCellH;
-    GameObject& strip = Box(rt, &canvas, "canvasCounts",
-                            {0, -Common::TOP_BAR_HEIGHT - 6 - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
+    using LC = LetterCounts;
+    const float h = LC::HeightFor(26);
+    GameObject& strip =
+        Box(rt, &canvas, "canvasCounts", {0, LC::kTop - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
     strip.AddComponent<Image>(art::Strip());
     auto& panel = strip.AddComponent<LetterCounts>();
     Button& close = strip.AddComponent<Button>();
@@ -439,14 +439,16 @@ void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw
         Common::PlayClick();
         panel.Toggle();
     });
-    Label(rt, strip, "txtTitle", {0, h * 0.5f - 22}, {cw - 40, 30},
-          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft);
-    const float pitch = (cw - 24) / kPerRow;
+    Label(rt, strip, "txtTitle", {0, -LC::kTitle * 0.5f - 4}, {cw - 40, 30},
+          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft, {0.5f, 1.0f});
+    const float pitch = (cw - 24) / LC::kPerRow;
     for (int k = 0; k < 26; ++k) {
-        const float x = (static_cast<float>(k % kPerRow) - (kPerRow - 1) * 0.5f) * pitch;
-        const float y = h * 0.5f - 44 - kCellH * (static_cast<float>(k / kPerRow) + 0.5f);
-        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y}, {pitch, kCellH});
-        LetterCounts::Cell c;
+        const float x = (static_cast<float>(k % LC::kPerRow) - (LC::kPerRow - 1) * 0.5f) * pitch;
+        const float y =
+            -LC::kTitle - LC::kCellHeight * (static_cast<float>(k / LC::kPerRow) + 0.5f);
+        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y},
+                               {pitch, LC::kCellHeight}, {0.5f, 1.0f});
+        LC::Cell c;
         c.root = &cell;
         c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.2f, 8}, {pitch * 0.5f, 40}, "", 34,
                           art::kInk);

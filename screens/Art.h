@@ -58,9 +58,9 @@ ImageRef TileFilled();  // a blank the player filled: pale face, a firm pen-blue
                         // line (the label draws in kFillInk); the board uses it where a fill
                         // today takes TileShown
 ImageRef CipherPlate();
-// The aids' marks over a tile (drawn at the tile's size, above its letter).
-ImageRef MarkWrong();     // a ring round the tile and a small cross in its top-right corner
-ImageRef MarkDoubled();   // a "2" badge in the top-left corner
+// The aids' marks over a tile, above its letter: 1.3 times the tile's size, centred on it.
+ImageRef MarkWrong();     // a ring round the tile and a cross badge on its top-right corner
+ImageRef MarkDoubled();   // a "2" badge on the top-left corner and "=" under the letter
 ImageRef MarkRevealed();  // a folded top-right corner and an underline: given by a hint
 ImageRef OptionIdle();    // an empty option key: a faint flat slot, reads as inactive
 ImageRef OptionOffer();   // an offered letter: a white raised key with a teal edge
