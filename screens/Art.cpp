@@ -359,6 +359,27 @@ ImageRef IconPlus() {
     return img;
 }
 
+ImageRef IconGear() {
+    static ImageRef img = Make("iconGear", 64, 64, [](ImageAsset& a) {
+        for (int k = 0; k < 8; ++k) {
+            const float t = static_cast<float>(k) * kPi / 4;
+            a.Line({32 + std::cos(t) * 16, 32 + std::sin(t) * 16},
+                   {32 + std::cos(t) * 25, 32 + std::sin(t) * 25}, 9, kWhite);
+        }
+        Ring(a, {32, 32}, 14, 9, kWhite);
+    });
+    return img;
+}
+
+ImageRef IconStats() {
+    static ImageRef img = Make("iconStats", 64, 64, [](ImageAsset& a) {
+        a.FillRoundRect({10, 34, 12, 20}, 3, kWhite);
+        a.FillRoundRect({26, 20, 12, 34}, 3, kWhite);
+        a.FillRoundRect({42, 10, 12, 44}, 3, kWhite);
+    });
+    return img;
+}
+
 ImageRef TurnUpright() {
     static ImageRef img = Make("turnUpright", 300, 240, [](ImageAsset& a) {
         // The phone on its side, faint, and the same phone upright, firm: the way to hold it.
