@@ -141,24 +141,31 @@ var QMA = {
       .map(function (n) { return 'dialog:' + n.id; });
     var closed = QMA.dialogs.filter(function (k) { return dialogs.indexOf(k) < 0; });
     var opened = dialogs.filter(function (k) { return QMA.dialogs.indexOf(k) < 0; });
+    // The dialog itself takes the focus (its name and words are read; Enter stays the game's,
+    // for the dialog's default button); the focus goes back where it was, the page itself
+    // included, or to the screen's first button when that is gone.
     var target = null;
     closed.forEach(function (k) {
       var i = QMA.dialogs.indexOf(k);
       var back = QMA.back[i];
       QMA.dialogs.splice(i, 1);
       QMA.back.splice(i, 1);
-      target = (back && QMA.els[back]) || QMA.first(QMA.root);
+      target = back === null ? document.body : QMA.els[back] || QMA.first(QMA.root);
     });
     opened.forEach(function (k) {
       QMA.dialogs.push(k);
       QMA.back.push(hadKey);
-      target = QMA.first(QMA.els[k]) || QMA.els[k];
+      target = QMA.els[k];
+      target.setAttribute('tabindex', '-1');
     });
     var modal = dialogs.length ? QMA.els[dialogs[dialogs.length - 1]] : null;
     top.forEach(function (el) { el.inert = !!modal && el !== modal; });
-    if (modal && !modal.hasAttribute('tabindex')) modal.setAttribute('tabindex', '-1');
-    if (!target && hadKey && !QMA.els[hadKey]) target = QMA.first(modal || QMA.root);
-    if (target) target.focus();
+    if (!target && hadKey && !QMA.els[hadKey]) target = modal || QMA.first(QMA.root);
+    if (target === document.body) {
+      if (QMA.root.contains(document.activeElement)) document.activeElement.blur();
+    } else if (target) {
+      target.focus();
+    }
   },
   first: function (el) {
     return el ? el.querySelector('button:not([aria-disabled])') || el.querySelector('button') : null;
