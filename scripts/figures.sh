@@ -5,7 +5,8 @@
 #   FIGURES_RUNS=15                 interleaved runs per start-up figure (the median is shown)
 #   FIGURES_SLOW_RUNS=5             interleaved page loads over slow 4G
 #   FIGURES_IDLE_RUNS=3             30-second idle samples of the browser
-#   FIGURES_TASK_BEFORE_MS=112      the page's first task at 4x before the work that shortened it
+#   FIGURES_TASK_BEFORE_MS=117      the page's longest task up to its first frame at 4x, measured
+#                                   by this script before the first frame was split into tasks
 #   FIGURES_SKIP="web desktop level" any of these parts left out
 # Builds build/release (the game, the minimal SDL2 window, the level start benchmarks) and
 # build/wasm (the page and the minimal Emscripten page) as needed. Raw figures go to build/figures.
@@ -104,4 +105,4 @@ if [[ "$skip" != *" web "* ]]; then
   kill $server 2>/dev/null || true
 fi
 
-FIGURES_TASK_BEFORE_MS="${FIGURES_TASK_BEFORE_MS:-112}" python3 bench/frontends/figures_table.py "$out"
+FIGURES_TASK_BEFORE_MS="${FIGURES_TASK_BEFORE_MS:-117}" python3 bench/frontends/figures_table.py "$out"

@@ -70,9 +70,10 @@ if web:
     if f:
         row("page first frame at %gx CPU, ms" % x, f["game"], f["min"], "%.1f", "<= 1.3 x minimal page",
             within(f["game"], f["min"], 1.3))
-        before = float(os.environ.get("FIGURES_TASK_BEFORE_MS", "112"))
-        row("  longest task before it, ms (long tasks only)", f["gameTask"], before, "%.0f",
-            "<= 1/4 of %.0f ms (before)" % before, f["gameTask"] is not None and f["gameTask"] <= before / 4)
+        before = float(os.environ.get("FIGURES_TASK_BEFORE_MS", "117"))
+        t = f.get("firstTaskMs")
+        row("  longest main-thread task up to it, ms (traced)", t, before, "%.1f",
+            "<= 1/4 of %.0f ms (before)" % before, t is not None and t <= before / 4)
     f = web.get("slowFirstFrame")
     if f:
         row("page first frame, slow 4G + %gx CPU, ms" % x, f["game"], f["min"], "%.0f",

@@ -40,6 +40,7 @@ const STAMP = () => {
     P[n] = function () {
       if (!f.firstDraw) {
         f.firstDraw = performance.now();
+        performance.mark('fig-first-draw');
         names.forEach((m) => { P[m] = orig[m]; });
         requestAnimationFrame(() => { f.stamp = performance.now(); });
       }
@@ -93,6 +94,33 @@ async function firstFrame(browser, url, opts) {
   if (!r || !r.stamp) return null;
   const before = tasks.filter((t) => t[0] < r.first).map((t) => t[1]);
   return { ms: r.stamp, task: before.length ? Math.max(...before) : 0 };
+}
+
+// The main thread's tasks of one load, traced: the longest that started before the first canvas
+// draw (the task of the draw included), whatever its length; the long task API sees only those
+// of 50 ms and more.
+async function tracedTasks(browser, url, opts) {
+  const { context, page } = await newPage(browser, opts);
+  await browser.startTracing(page, { categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+  await page.goto(url, { waitUntil: 'commit' });
+  for (let i = 0; i < 1200; i++) {
+    if (await page.evaluate(() => window.__fig && window.__fig.stamp).catch(() => 0)) break;
+    await sleep(25);
+  }
+  await sleep(300);
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  await context.close();
+  const ev = trace.traceEvents || trace;
+  const mark = ev.find((e) => e.name === 'fig-first-draw');
+  if (!mark) return null;
+  const tasks = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
+    e.ts <= mark.ts);
+  const start = tasks.reduce((a, e) => Math.min(a, e.ts), Infinity);
+  const after = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
+    e.ts > mark.ts).sort((a, b) => a.ts - b.ts);
+  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length,
+           drawTaskMs: (tasks.find((e) => e.ts + e.dur >= mark.ts) || { dur: 0 }).dur / 1000,
+           paintTaskMs: after.length ? after[0].dur / 1000 : null, fromFirstTaskMs: (mark.ts - start) / 1000 };
 }
 
 async function firstFrames(browser, n, opts) {
@@ -272,7 +300,14 @@ async function main() {
   const one = await launch();
   const b = one.browser;
   if (parts.includes('first')) out.firstFrame = await firstFrames(b, runs, {});
-  if (parts.includes('throttled')) out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
+  if (parts.includes('throttled')) {
+    out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
+    const traced = [];
+    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
+    const ok = traced.filter(Boolean);
+    out.throttledFirstFrame.firstTaskMs = median(ok.map((t) => t.longestMs));
+    out.throttledFirstFrame.traced = ok;
+  }
   if (parts.includes('slow')) out.slowFirstFrame = await firstFrames(b, slowRuns, { cpu: throttle, net: slow4g });
   if (parts.includes('taps')) {
     // Three plays of the level, pooled: its three groups give three fills a play.

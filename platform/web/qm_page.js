@@ -26,20 +26,27 @@ var QM = {
   stopped: false,
   soundsPlayed: 0,
   firstDrawAt: 0,
+  ctxFont: '',         // the size the drawing context's font was last set to
+  measureFont: '',
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
   frameCount: 0,
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+  // A new size clears the canvas and its context's settings.
+  size: function (w, h) {
+    var c = QM.canvas;
+    if (c.width !== w) { c.width = w; QM.ctxFont = ''; }
+    if (c.height !== h) { c.height = h; QM.ctxFont = ''; }
+  },
   begin: function (w, h, r, g, b, a) {
-    var c = QM.canvas, ctx = QM.ctx;
-    if (c.width !== w) c.width = w;
-    if (c.height !== h) c.height = h;
+    var ctx = QM.ctx;
+    QM.size(w, h);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.lineJoin = ctx.lineCap = 'round';  // the same strokes whatever was drawn before
     QM.pieces = [];
-    ctx.clearRect(0, 0, w, h);
+    if (a < 255) ctx.clearRect(0, 0, w, h);  // an opaque fill covers every pixel anyway
     ctx.fillStyle = QM.rgba(r, g, b, a);
     ctx.fillRect(0, 0, w, h);
     if (!QM.firstDrawAt) QM.firstDrawAt = performance.now();
@@ -56,11 +63,11 @@ var QM = {
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
-    ctx.clearRect(x, y, w, h);
+    if (a < 255) ctx.clearRect(x, y, w, h);
     ctx.fillStyle = QM.rgba(r, g, b, a);
     ctx.fillRect(x, y, w, h);
   },
-  endPiece: function () { QM.ctx.restore(); },
+  endPiece: function () { QM.ctx.restore(); QM.ctxFont = ''; },
   path: function (x, y, w, h, radius) {
     var ctx = QM.ctx;
     var rr = Math.max(0, Math.min(radius, w / 2, h / 2));
@@ -109,7 +116,8 @@ var QM = {
   },
   text: function (s, px, r, g, b, a, x, y, w, h, halign, valign) {
     var ctx = QM.ctx;
-    ctx.font = px + 'px ' + QM.font;
+    // Setting a font parses it: only when it changes (a restore puts back an older one).
+    if (QM.ctxFont !== px) { ctx.font = px + 'px ' + QM.font; QM.ctxFont = px; }
     ctx.fillStyle = QM.rgba(r, g, b, a);
     ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
     ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
@@ -122,10 +130,10 @@ var QM = {
     QM.ctx.translate(x, y);
     QM.ctx.scale(sx, sy);
   },
-  imageEnd: function () { QM.ctx.restore(); },
+  imageEnd: function () { QM.ctx.restore(); QM.ctxFont = ''; },
   measure: function (s, px) {
     var m = QM.measureCtx;
-    m.font = px + 'px ' + QM.font;
+    if (QM.measureFont !== px) { m.font = px + 'px ' + QM.font; QM.measureFont = px; }
     return m.measureText(s).width;
   },
 
@@ -441,9 +449,27 @@ var QM = {
                soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none',
                audioRan: QM.audioRan };
     };
-    QM.wake();
-    // The packs come in while the splash shows, after the first frame has been drawn.
-    requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
+    // One task sizes the canvas, the next boots the game, the next runs the first frame without
+    // waiting for an animation frame, and the browser paints it in a fourth: none is long.
+    var step = function (fn) {
+      try { fn(); return true; } catch (e) {
+        QM.stopped = true;
+        console.error('[error] the game stopped: ' + e);
+        return false;
+      }
+    };
+    setTimeout(function () { step(Module._qm_web_size_canvas); }, 0);
+    setTimeout(function () {
+      if (QM.stopped || !step(Module._qm_web_boot)) return;
+      if (!QM.scheduled && !QM.inFrame && !QM.commits) {
+        QM.scheduled = 'timeout';
+        QM.timer = setTimeout(function () { QM.scheduled = null; QM.tick(); }, 0);
+      } else {
+        QM.wake();
+      }
+      // The packs come in while the splash shows, after the first frame has been drawn.
+      requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
+    }, 0);
   }
 };
 
