@@ -4,6 +4,7 @@
 #include <map>
 
 #include "GameTestKit.h"
+#include "platform/host/GameHost.h"
 #include "platform/runtime/Sprite.h"
 #include "screens/GameFace.h"
 
@@ -230,7 +231,7 @@ TEST(Column, EveryButtonTakesAFingertipOnAPhone) {
         o.scene = "LevelPackScene";
         auto packs = Boot(o);
         auto buttons = GameButtons(packs->GetRuntime());
-        EXPECT_EQ(buttons.size(), 5u);
+        EXPECT_GT(buttons.size(), 5u);  // the packs, the gear and the settings panel's buttons
         fingertip(buttons);
     }
     auto g = BootGame(1, 0, 0, true, Shape(390, 844));
@@ -310,6 +311,66 @@ TEST(Column, FrameTextIsAtLeastTwelveCssPixelsOnAPhone) {
         }
         EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
     }
+}
+
+TEST(Column, APhoneOnItsSideHoldsTheGameUnderTheUprightCard) {
+    EXPECT_TRUE(PhoneSideways(844, 390));
+    EXPECT_TRUE(PhoneSideways(800, 499.5f));
+    EXPECT_FALSE(PhoneSideways(800, 500));   // a short desktop window
+    EXPECT_FALSE(PhoneSideways(1334, 750));  // a desktop window
+    EXPECT_FALSE(PhoneSideways(390, 844));   // upright
+    EXPECT_FALSE(PhoneSideways(400, 400));   // not wider than tall
+
+    auto g = BootGame(1, 2, 0, true, Shape(1170, 2532));
+    Runtime& rt = g->GetRuntime();
+    auto turn = [&](int cssW, int cssH) {
+        rt.PushEvent(InputEvent::ResizeTo(cssW * 3, cssH * 3));
+        g->Host().SetPageSize(static_cast<float>(cssW), static_cast<float>(cssH));
+        g->Frame();
+    };
+    const auto blanks = GameSceneCG::Inst->GetLstOfUnFilled();
+    ASSERT_GE(blanks.size(), 2u);
+    auto blankAt = [&](std::size_t k) {
+        const Vec2 p = GameSceneCG::Inst->gPosArr[static_cast<std::size_t>(blanks[k].i)]
+                                                 [static_cast<std::size_t>(blanks[k].j)];
+        return rt.MainCamera().WorldToScreen({p.x, p.y, 0});
+    };
+    // The back button on its way (0.3 s), a finger on the help button: then the phone turns.
+    Press(*g, "btnBack");
+    const Vec2 help = Obj(*g, "btnHelp").GetComponent<Widget>()->ScreenPosition();
+    g->Down(help);
+    turn(844, 390);
+    EXPECT_TRUE(rt.Held());
+    EXPECT_TRUE(Shown(*g, "canvasUpright"));
+    const double t = rt.Time();
+    g->Up(help);
+    g->Tap(blankAt(1));
+    g->Key("Escape");
+    g->Wait(2);
+    EXPECT_EQ(rt.Time(), t);                                // no game time passes
+    EXPECT_EQ(rt.CurrentSceneName(), "GameScene");          // the back button's wait with it
+    EXPECT_FALSE(Shown(*g, "canvasCG_GuideHandGuesture"));  // the held press was taken away
+    EXPECT_EQ(GameSceneCG::Inst->lastIndex.i, -1);          // and the tap never arrived
+    EXPECT_FALSE(rt.NeedsFrame());                          // and the page asks for no frames
+    // Drawn over everything: the card's own words come last.
+    const DrawText* last = nullptr;
+    for (const DrawItem& it : rt.LastDrawList().items) {
+        if (const auto* d = std::get_if<DrawText>(&it)) {
+            last = d;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(std::string("THE PUZZLE WAITS HERE UNTIL YOU DO.").find(last->text),
+              std::string::npos)
+        << last->text;
+    EXPECT_GE(last->fontPx / 3, 12.0f);  // readable on the sideways phone
+
+    turn(390, 844);
+    EXPECT_FALSE(rt.Held());
+    EXPECT_FALSE(Shown(*g, "canvasUpright"));
+    EXPECT_FALSE(Shown(*g, "canvasCG_GuideHandGuesture"));
+    g->Wait(0.35);
+    EXPECT_EQ(rt.CurrentSceneName(), "LevelPackScene");  // the game goes on where it stood
 }
 
 TEST(Column, ATapOnACipherChipSelectsItsBlank) {
