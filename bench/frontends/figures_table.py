@@ -90,6 +90,13 @@ if web:
         row("pack tap to its board shown, ms", lv["packTapMs"], None, "%.0f", "(for comparison)", None)
         row("  longest frame of that load, ms", lv["packLoadMaxFrameMs"], None, "%.1f", "<= 50 ms",
             lv["packLoadMaxFrameMs"] is not None and lv["packLoadMaxFrameMs"] <= 50)
+    ex = web.get("expert")
+    if ex:
+        name = "EXPERT %s" % (int(ex["level"]) + 1 if ex.get("level") else "?")
+        row("solved wave frame interval, median ms (%s)" % name, ex["waveMedianMs"], None, "%.1f", "<= 25 ms",
+            ex["waveMedianMs"] is not None and ex["waveMedianMs"] <= 25)
+        row("solved wave frame interval, p95 ms (%s)" % name, ex["waveP95Ms"], None, "%.1f", "<= 50 ms",
+            ex["waveP95Ms"] is not None and ex["waveP95Ms"] <= 50)
     fv = web.get("firstVisit")
     if fv:
         row("first visit, KB on the wire (10 s)", fv["wireBytes"] / 1000, None, "%.1f", "(for comparison)", None)

@@ -27,6 +27,8 @@ var QM = {
   soundsPlayed: 0,
   firstDrawAt: 0,
   ctxFont: '',         // the size the drawing context's font was last set to
+  fillKey: -1,         // and its fill and stroke colours
+  strokeKey: -1,
   measureFont: '',
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
@@ -34,11 +36,22 @@ var QM = {
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+  // Setting a style or a font parses it: each is set only when it changes. A restore or a new
+  // canvas size puts back older settings, so the cache is forgotten then.
+  forget: function () { QM.ctxFont = ''; QM.fillKey = -1; QM.strokeKey = -1; },
+  fillColor: function (r, g, b, a) {
+    var key = ((r * 256 + g) * 256 + b) * 256 + a;
+    if (key !== QM.fillKey) { QM.ctx.fillStyle = QM.rgba(r, g, b, a); QM.fillKey = key; }
+  },
+  strokeColor: function (r, g, b, a) {
+    var key = ((r * 256 + g) * 256 + b) * 256 + a;
+    if (key !== QM.strokeKey) { QM.ctx.strokeStyle = QM.rgba(r, g, b, a); QM.strokeKey = key; }
+  },
   // A new size clears the canvas and its context's settings.
   size: function (w, h) {
     var c = QM.canvas;
-    if (c.width !== w) { c.width = w; QM.ctxFont = ''; }
-    if (c.height !== h) { c.height = h; QM.ctxFont = ''; }
+    if (c.width !== w) { c.width = w; QM.forget(); }
+    if (c.height !== h) { c.height = h; QM.forget(); }
   },
   begin: function (w, h, r, g, b, a) {
     var ctx = QM.ctx;
@@ -47,7 +60,7 @@ var QM = {
     ctx.lineJoin = ctx.lineCap = 'round';  // the same strokes whatever was drawn before
     QM.pieces = [];
     if (a < 255) ctx.clearRect(0, 0, w, h);  // an opaque fill covers every pixel anyway
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    QM.fillColor(r, g, b, a);
     ctx.fillRect(0, 0, w, h);
     if (!QM.firstDrawAt) QM.firstDrawAt = performance.now();
   },
@@ -64,10 +77,10 @@ var QM = {
     ctx.rect(x, y, w, h);
     ctx.clip();
     if (a < 255) ctx.clearRect(x, y, w, h);
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    QM.fillColor(r, g, b, a);
     ctx.fillRect(x, y, w, h);
   },
-  endPiece: function () { QM.ctx.restore(); QM.ctxFont = ''; },
+  endPiece: function () { QM.ctx.restore(); QM.forget(); },
   path: function (x, y, w, h, radius) {
     var ctx = QM.ctx;
     var rr = Math.max(0, Math.min(radius, w / 2, h / 2));
@@ -85,10 +98,10 @@ var QM = {
     var ctx = QM.ctx;
     if (stroke > 0) {
       ctx.lineWidth = stroke;
-      ctx.strokeStyle = QM.rgba(r, g, b, a);
+      QM.strokeColor(r, g, b, a);
       ctx.stroke();
     } else {
-      ctx.fillStyle = QM.rgba(r, g, b, a);
+      QM.fillColor(r, g, b, a);
       ctx.fill();
     }
   },
@@ -111,14 +124,13 @@ var QM = {
     ctx.lineWidth = lineWidth;
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
-    ctx.strokeStyle = QM.rgba(r, g, b, a);
+    QM.strokeColor(r, g, b, a);
     ctx.stroke();
   },
   text: function (s, px, r, g, b, a, x, y, w, h, halign, valign) {
     var ctx = QM.ctx;
-    // Setting a font parses it: only when it changes (a restore puts back an older one).
     if (QM.ctxFont !== px) { ctx.font = px + 'px ' + QM.font; QM.ctxFont = px; }
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    QM.fillColor(r, g, b, a);
     ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
     ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
     var tx = halign === 0 ? x : halign === 1 ? x + w / 2 : x + w;
@@ -130,7 +142,7 @@ var QM = {
     QM.ctx.translate(x, y);
     QM.ctx.scale(sx, sy);
   },
-  imageEnd: function () { QM.ctx.restore(); QM.ctxFont = ''; },
+  imageEnd: function () { QM.ctx.restore(); QM.forget(); },
   measure: function (s, px) {
     var m = QM.measureCtx;
     if (QM.measureFont !== px) { m.font = px + 'px ' + QM.font; QM.measureFont = px; }
