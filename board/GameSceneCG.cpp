@@ -917,11 +917,16 @@ void GameSceneCG::RefreshMarks() {
             return;
         }
         const unsigned marks = CellMarks(aid, cell, wrong);
-        for (auto [name, bit] :
-             {std::pair{"markWrong", kMarkWrong}, std::pair{"markDoubled", kMarkDoubled},
-              std::pair{"markRevealed", kMarkRevealed}}) {
-            if (GameObject* m = tile->Find(name)) {
-                m->SetActive((marks & bit) != 0);
+        for (auto [tmpl, bit] : {std::pair{markWrongTemplate.Get(), kMarkWrong},
+                                 std::pair{markDoubledTemplate.Get(), kMarkDoubled},
+                                 std::pair{markRevealedTemplate.Get(), kMarkRevealed}}) {
+            const bool on = (marks & bit) != 0;
+            GameObject* m = tmpl ? tile->Find(tmpl->Name()) : nullptr;
+            if (!m && on && tmpl) {
+                m = &GetRuntime().Instantiate(*tmpl, {0, 0, 0}, tile);
+            }
+            if (m && m->ActiveSelf() != on) {
+                m->SetActive(on);
             }
         }
     });

@@ -34,6 +34,11 @@ class GameSceneCG : public Component, public CGPuzzle {
     Ref<GameObject> letterCipherTemplate;    // cipher letter: a Sprite, a WorldText among children
     Ref<GameObject> optLetterTemplate;       // only its sprite: an empty option button
     Ref<GameObject> optLetterFocusTemplate;  // only its sprite: an option button offering a letter
+    // The aids' marks over a tile (Aids.h), each a sprite; a tile gets a copy the first time it
+    // carries the mark. Without them the marks are only in the state dump.
+    Ref<GameObject> markWrongTemplate;
+    Ref<GameObject> markDoubledTemplate;
+    Ref<GameObject> markRevealedTemplate;
 
     std::vector<std::vector<Vec2>> gPosArr;              // tile centres, world units
     std::vector<std::vector<Vec2>> gCipherLetterPosArr;  // cipher-letter centres, world units
