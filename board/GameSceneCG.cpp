@@ -148,6 +148,11 @@ void GameSceneCG::Start() {
 }
 
 void GameSceneCG::Update() {
+    // The switch may change on another screen or panel: the drawn marks follow it.
+    if (const bool on = aids::MarkMistakes(); on != markMistakes_) {
+        markMistakes_ = on;
+        RefreshMarks();
+    }
     BoardFrame* frame = BoardFrame::Live();
     if (sorry_ == SorryWatch::None || !frame) {
         return;
@@ -159,8 +164,9 @@ void GameSceneCG::Update() {
         return;
     }
     if (!frame->AlertShown()) {
+        // Kept whatever the switch says, so switching it on shows what is still wrong.
         sorry_ = SorryWatch::None;
-        wrongMarked_ = aids::MarkMistakes() ? WrongGroups(letterInfoLst, RowsToVisit()) : 0;
+        wrongMarked_ = WrongGroups(letterInfoLst, RowsToVisit());
         RefreshMarks();
     }
 }

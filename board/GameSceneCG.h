@@ -116,7 +116,8 @@ class GameSceneCG : public Component, public CGPuzzle {
     // The "Sorry" alert from its call to its close; the groups it found wrong are marked then.
     enum class SorryWatch { None, Asked, Shown };
     SorryWatch sorry_ = SorryWatch::None;
-    LetterMask wrongMarked_ = 0;
+    LetterMask wrongMarked_ = 0;  // drawn and dumped only while the switch is on
+    bool markMistakes_ = true;    // the switch as last drawn
     // Redraws every tile's and offered letter's marks from the rule.
     void RefreshMarks();
     // A group refilled or cleared loses its wrong mark.
