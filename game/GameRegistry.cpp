@@ -551,9 +551,9 @@ void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw
                                {pitch, LC::kCellHeight}, {0.5f, 1.0f});
         LC::Cell c;
         c.root = &cell;
-        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.2f, 8}, {pitch * 0.5f, 40}, "", 34,
+        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.24f, 8}, {pitch * 0.5f, 40}, "", 34,
                           art::kInk);
-        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.24f, 8}, {pitch * 0.5f, 30}, "", 22,
+        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.26f, 8}, {pitch * 0.5f, 30}, "", 22,
                           art::kInkSoft);
         c.empty = &Label(rt, cell, "txtEmpty", {0, -22}, {pitch, 24}, "", 18, art::kAccentDeep);
         panel.cells.push_back(c);
