@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 
 namespace qm {
 
@@ -101,6 +102,7 @@ void NetworkRewardAds::HandleRewardedAdFailedToLoad(const std::string& message) 
 
 void NetworkRewardAds::HandleRewardedAdOpening() {
     Log::Info("HandleRewardedAdOpening event received");
+    Stats::AdvertShowing(true);
 }
 
 void NetworkRewardAds::HandleRewardedAdFailedToShow(const std::string& message) {
@@ -121,6 +123,7 @@ void NetworkRewardAds::HandleUserEarnedReward(const AdReward& reward, bool& paid
 
 void NetworkRewardAds::HandleRewardedAdClosed() {
     Log::Info("HandleRewardedAdClosed event received");
+    Stats::AdvertShowing(false);
 }
 
 }  // namespace qm

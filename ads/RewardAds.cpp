@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 
 namespace qm {
 
@@ -124,9 +125,12 @@ void RewardAds::OnAdsReady(const std::string& placementId) {
 
 void RewardAds::OnAdsDidError(const std::string&) {}
 
-void RewardAds::OnAdsDidStart(const std::string&) {}
+void RewardAds::OnAdsDidStart(const std::string&) {
+    Stats::AdvertShowing(true);
+}
 
 void RewardAds::OnAdsDidFinish(const std::string&, ShowResult showResult) {
+    Stats::AdvertShowing(false);
     if (!showPending_) {
         Log::Info("RewardAds: a video result arrived for no video shown by the game, ignored");
         return;

@@ -19,6 +19,8 @@
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
+#include "progress/Stats.h"
+#include "progress/Theme.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/Letters.h"
 
@@ -793,6 +795,7 @@ void GameSceneCG::RevealPaid(std::optional<INDEX> at, Coins::Hold& price) {
         return;
     }
     price.Pay();
+    Stats::HintBought();
     ShowACipher(at->i, at->j);
 }
 
@@ -809,7 +812,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         if (GameObject* tile = TileOf(cell)) {
             if (auto* label = LabelOf(tile)) {
                 label->text = letter;
-                label->color = CommonCG::hintColor;
+                label->color = Ink(CommonCG::hintColor);  // the hint's red of the look
             }
             if (letterTemplate) {
                 ChangeSprite(*tile, *letterTemplate);

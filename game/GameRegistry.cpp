@@ -14,6 +14,8 @@
 #include "platform/runtime/Widgets.h"
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
+#include "progress/Settings.h"
+#include "progress/Stats.h"
 #include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
@@ -25,9 +27,12 @@
 #include "screens/KeyShortcuts.h"
 #include "screens/LetterCounts.h"
 #include "screens/LevelPackScene.h"
+#include "screens/Look.h"
 #include "screens/PackDetail.h"
+#include "screens/SettingsPanel.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
+#include "screens/StatsPanel.h"
 #include "screens/Success.h"
 #include "screens/TxtFloatUp.h"
 
@@ -137,6 +142,84 @@ void BuildSplash(Runtime& rt) {
     Label(rt, canvas, "txtSubtitle", {0, -340}, {700, 60}, "CRYPTOGRAM", 40, art::kAccent);
 }
 
+// --- the settings ---
+
+// The settings panel: one row a setting, its name on the left and its value on a button.
+SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasSettings", {w, 900}, &panel);
+    auto& sp = panel->AddComponent<SettingsPanel>();
+    Label(rt, card, "txtTitle", {0, 370}, {w - 40, 60}, "SETTINGS", 42, art::kInk);
+    struct RowDef {
+        const char* button;
+        const char* name;
+    };
+    const RowDef defs[SettingsPanel::kRows] = {
+        {"btnSound", "SOUND"},        {"btnTheme", "THEME"},   {"btnContrast", "CONTRAST"},
+        {"btnTextSize", "TEXT SIZE"}, {"btnMotion", "MOTION"}, {"btnMarks", "MARK MISTAKES"},
+    };
+    const float bw = 210;
+    for (int r = 0; r < SettingsPanel::kRows; ++r) {
+        const float y = 270.0f - static_cast<float>(r) * 100.0f;
+        Text& name = Label(rt, card, std::string("txt") + (defs[r].button + 3), {-w * 0.5f + 36, y},
+                           {w - bw - 70, 80}, defs[r].name, 30, art::kInk, {0.0f, 0.5f},
+                           {HAlign::Left, VAlign::Middle});
+        name.wrap = true;
+        sp.rows[static_cast<std::size_t>(r)] =
+            &MakeButton(rt, card, defs[r].button, {w * 0.5f - 30, y}, {bw, 80},
+                        art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -360}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
+// The statistics screen: each pack's progress, then the player's record, a name and a value a
+// line.
+StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasStats", {w, 1000}, &panel);
+    auto& sp = panel->AddComponent<StatsPanel>();
+    Label(rt, card, "txtTitle", {0, 430}, {w - 40, 60}, "STATISTICS", 42, art::kInk);
+    float y = 360;
+    auto line = [&](const std::string& name, const std::string& key, Color32 ink) -> Text& {
+        Label(rt, card, "txtName" + key, {-w * 0.5f + 40, y}, {w * 0.62f, 52}, name, 28, ink,
+              {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
+        Text& v = Label(rt, card, "txtValue" + key, {w * 0.5f - 40, y}, {w * 0.34f, 52}, "", 30,
+                        art::kInk, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+        y -= 58;
+        return v;
+    };
+    for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
+        const std::string pack(Common::packNames[0][p]);
+        sp.packValues.emplace_back(&line(pack, "_" + pack, art::kInkSoft));
+    }
+    y -= 16;
+    const char* names[][2] = {
+        {"SOLVED WITHOUT A HINT", "NoHint"},
+        {"HINTS BOUGHT", "Hints"},
+        {"VIDEOS WATCHED", "Rewards"},
+        {"MEDIAN TIME", "Median"},
+        {"BEST TIME", "Best"},
+        {"DAYS IN A ROW", "Streak"},
+        {"LONGEST RUN", "Longest"},
+    };
+    for (const auto& n : names) {
+        sp.values.emplace_back(&line(n[0], n[1], art::kInkSoft));
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -430}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
+// A small round gear on a bar that opens the settings.
+Button& GearButton(Runtime& rt, GameObject& bar, Vec2 pos, Vec2 anchor, float size) {
+    return MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
+                      art::IconGear(), anchor);
+}
+
 // --- the pack list ---
 
 void BuildPackScene(Runtime& rt) {
@@ -166,6 +249,19 @@ void BuildPackScene(Runtime& rt) {
                            art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         scene.btnLst.emplace_back(&b);
     }
+    // Panels last, so they draw over the list.
+    SettingsPanel& settings = BuildSettings(rt, canvas, kContentWidth);
+    GearButton(rt, bar, {-20, 50}, {1.0f, 0.5f}, 64).AddListener([&settings] {
+        Common::PlayClick();
+        settings.Open();
+    });
+    StatsPanel& stats = BuildStats(rt, canvas, kContentWidth);
+    MakeButton(rt, bar, "btnStats", {20, 50}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
+               {0.0f, 0.5f})
+        .AddListener([&stats] {
+            Common::PlayClick();
+            stats.Open();
+        });
 }
 
 // --- the game screen ---
@@ -226,7 +322,8 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     cg.optLetterFocusTemplate = &optOffer;
 }
 
-void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
+// Returns the settings gear, which sits beside the frame's own widgets.
+Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     GameObject& top = Box(rt, &canvas, "topFrame", {0, -Common::TOP_BAR_HEIGHT * 0.5f},
                           {vw, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
     top.AddComponent<Image>(art::Bar());
@@ -248,8 +345,10 @@ void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
                                    nullptr, {1.0f, 0.5f});
     Picture(rt, top, "imgCoin", {-170, 0}, {40, 40}, art::IconCoin(), {1.0f, 0.5f});
+    Button& gear = GearButton(rt, top, {-200, 0}, {1.0f, 0.5f}, 50);
     face.txtTotalCoin = &Label(rt, top, "txtTotalCoin", {-104, 0}, {84, 50}, "0", 30, art::kWhite,
                                {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+    return gear;
 }
 
 void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
@@ -425,13 +524,13 @@ void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
-// The letter counts strip under the top bar, 9 letters a row; hidden until the counter is tapped.
+// The letter counts strip under the top bar, hidden until the counter is tapped. Its cells hang
+// from its top edge, so the strip can take only the rows a level needs (LetterCounts sizes it).
 void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
-    constexpr int kPerRow = 9;
-    constexpr float kCellH = 72;
-    const float h = 44 + 3 * kCellH;
-    GameObject& strip = Box(rt, &canvas, "canvasCounts",
-                            {0, -Common::TOP_BAR_HEIGHT - 6 - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
+    using LC = LetterCounts;
+    const float h = LC::HeightFor(26);
+    GameObject& strip =
+        Box(rt, &canvas, "canvasCounts", {0, LC::kTop - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
     strip.AddComponent<Image>(art::Strip());
     auto& panel = strip.AddComponent<LetterCounts>();
     Button& close = strip.AddComponent<Button>();
@@ -439,18 +538,20 @@ void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw
         Common::PlayClick();
         panel.Toggle();
     });
-    Label(rt, strip, "txtTitle", {0, h * 0.5f - 22}, {cw - 40, 30},
-          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft);
-    const float pitch = (cw - 24) / kPerRow;
+    Label(rt, strip, "txtTitle", {0, -LC::kTitle * 0.5f - 4}, {cw - 40, 30},
+          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft, {0.5f, 1.0f});
+    const float pitch = (cw - 24) / LC::kPerRow;
     for (int k = 0; k < 26; ++k) {
-        const float x = (static_cast<float>(k % kPerRow) - (kPerRow - 1) * 0.5f) * pitch;
-        const float y = h * 0.5f - 44 - kCellH * (static_cast<float>(k / kPerRow) + 0.5f);
-        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y}, {pitch, kCellH});
-        LetterCounts::Cell c;
+        const float x = (static_cast<float>(k % LC::kPerRow) - (LC::kPerRow - 1) * 0.5f) * pitch;
+        const float y =
+            -LC::kTitle - LC::kCellHeight * (static_cast<float>(k / LC::kPerRow) + 0.5f);
+        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y},
+                               {pitch, LC::kCellHeight}, {0.5f, 1.0f});
+        LC::Cell c;
         c.root = &cell;
-        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.2f, 8}, {pitch * 0.5f, 40}, "", 34,
+        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.24f, 8}, {pitch * 0.5f, 40}, "", 34,
                           art::kInk);
-        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.24f, 8}, {pitch * 0.5f, 30}, "", 22,
+        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.26f, 8}, {pitch * 0.5f, 30}, "", 22,
                           art::kInkSoft);
         c.empty = &Label(rt, cell, "txtEmpty", {0, -22}, {pitch, 24}, "", 18, art::kAccentDeep);
         panel.cells.push_back(c);
@@ -503,7 +604,7 @@ void BuildGameScene(Runtime& rt) {
     auto& face = canvas.AddComponent<GameFace>();
     const float vw = kRefWidth;
     const float cw = kContentWidth;
-    BuildTopBar(rt, canvas, face, vw);
+    Button& gear = BuildTopBar(rt, canvas, face, vw);
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
     BuildSpares(rt, canvas, face);
@@ -514,6 +615,16 @@ void BuildGameScene(Runtime& rt) {
     BuildGuide(rt, canvas, face, cw);
     BuildControl(rt, canvas, face, cw);
     BuildAlert(rt, canvas, face, cw);
+    SettingsPanel& settings = BuildSettings(rt, canvas, cw);
+    gear.acceptsPress = GameScene::GateOpen;
+    gear.AddListener([&settings] {
+        if (!GameScene::GateOpen()) {
+            return;
+        }
+        Common::PlayClick();
+        GameScene::Inst->touchAllowed = false;
+        settings.Open();
+    });
 }
 
 // The card a phone held sideways shows over the held game, kept across scenes. Its text is
@@ -544,11 +655,21 @@ void RegisterGame(Runtime& runtime) {
     // The advert settings and the three long-lived advert objects exist before the first scene,
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
-    BuildUprightCard(runtime);
     InstallKeyShortcuts(runtime);
-    runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
-    runtime.RegisterScene("LevelPackScene", BuildPackScene);
-    runtime.RegisterScene("GameScene", BuildGameScene);
+    // The player's settings are in force before the first scene is built in their look.
+    ApplySettings(runtime);
+    InLook(BuildUprightCard)(runtime);
+    // A look that follows the system changes with it, on what is already on screen too.
+    runtime.OnSystemDark([&runtime] {
+        const Theme before = ActiveTheme();
+        ApplySettings(runtime);
+        const float scale = CurrentSettings().TextScale();
+        Restyle(runtime, {before, ActiveTheme(), scale, scale});
+    });
+    Stats::Install(runtime);
+    runtime.RegisterScene(std::string(kSplashScene), InLook(BuildSplash));
+    runtime.RegisterScene("LevelPackScene", InLook(BuildPackScene));
+    runtime.RegisterScene("GameScene", InLook(BuildGameScene));
 }
 
 }  // namespace qm

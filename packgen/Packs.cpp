@@ -549,6 +549,9 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     std::map<std::string, int> perTopic;
     std::size_t chosen = 0;
     bool shortOf = false;
+    std::string shortPacks;  // the packs left short, with what they found
+    std::vector<bool> taken(graded.size(), false);
+    std::vector<bool> counted(graded.size(), false);  // unread or left out by the reading
     PackSet set;
     set.packs.resize(packCount);
     for (std::size_t p = 0; p < packCount; ++p) {
@@ -556,79 +559,137 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
                                  ? -1
                                  : options.maxTrials[std::min(p, options.maxTrials.size() - 1)];
         const bool familyPack = p < 2;
-        std::vector<std::size_t> order;
         std::ptrdiff_t first = -1;  // the level chosen by hand to open the first pack
-        for (std::size_t k = p * groupSize; k < (p + 1) * groupSize; ++k) {
+        // Whether a graded level may go into this pack, counting why not.
+        auto eligible = [&](std::size_t k) {
             if (graded[k].commonAlternative || graded[k].verdict.verdict == Verdict::Ambiguous) {
                 stats.commonAlternatives += graded[k].commonAlternative ? 1 : 0;
-                continue;
+                return false;
             }
             if (options.review != nullptr) {
                 const ReviewEntry* r = verdicts[k];
+                // Counted once per level, however often a pack short of levels looks again.
                 if (r == nullptr && !options.unreadAsCandidates) {
-                    ++stats.unreviewed;
-                    continue;
+                    stats.unreviewed += counted[k] ? 0 : 1;
+                    counted[k] = true;
+                    return false;
                 }
                 if (r != nullptr && !Ships(*r)) {
-                    ++stats.reviewDropped[r->verdict];
-                    continue;
+                    stats.reviewDropped[r->verdict] += counted[k] ? 0 : 1;
+                    counted[k] = true;
+                    return false;
                 }
                 if (r != nullptr && familyPack && !ShipsAnywhere(*r)) {
                     ++stats.notFamily;
-                    continue;
+                    return false;
                 }
                 if (r != nullptr && r->verdict == "first" && p == 0 && first < 0) {
                     first = static_cast<std::ptrdiff_t>(k);
-                    continue;
+                    return false;
                 }
             }
             if (familyPack && !graded[k].quote.family) {
                 ++stats.notFamily;
-                continue;
+                return false;
             }
             if (trialCap >= 0 && graded[k].trials > trialCap) {
                 ++stats.trialCapped;
-                continue;
+                return false;
             }
-            order.push_back(k);
-        }
+            return true;
+        };
         // Keep the preferred widths first, then those that needed the fewest extra letters (in
         // draw order on a tie), so the pack's share of shown letters holds; then easiest first.
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const Candidate& ca = pool[byRank[a]];
-            const Candidate& cb = pool[byRank[b]];
-            return std::make_tuple(ca.tier, graded[a].reveals + graded[a].undecidedShown, ca.draw) <
-                   std::make_tuple(cb.tier, graded[b].reveals + graded[b].undecidedShown, cb.draw);
-        });
+        auto byPreference = [&](std::vector<std::size_t>& list) {
+            std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+                const Candidate& ca = pool[byRank[a]];
+                const Candidate& cb = pool[byRank[b]];
+                return std::make_tuple(ca.tier, graded[a].reveals + graded[a].undecidedShown,
+                                       ca.draw) <
+                       std::make_tuple(cb.tier, graded[b].reveals + graded[b].undecidedShown,
+                                       cb.draw);
+            });
+        };
+        std::vector<std::size_t> order;
+        for (std::size_t k = p * groupSize; k < (p + 1) * groupSize; ++k) {
+            if (!taken[k] && eligible(k)) {
+                order.push_back(k);
+            }
+        }
+        byPreference(order);
         if (first >= 0) {
             order.insert(order.begin(), static_cast<std::size_t>(first));
         }
         std::vector<std::size_t> kept;
         std::map<std::string, int> inPack;
-        for (std::size_t k : order) {
-            if (kept.size() == perPack) {
-                break;
+        auto take = [&](const std::vector<std::size_t>& list) {
+            for (std::size_t k : list) {
+                if (kept.size() == perPack) {
+                    break;
+                }
+                const Level& l = graded[k];
+                int& n = perTopic[l.quote.topic];
+                int& m = inPack[l.quote.topic];
+                if (topicCap > 0 && n >= topicCap) {
+                    ++stats.topicCapped;
+                    continue;
+                }
+                const int cap = l.quote.source == "computers"
+                                    ? std::min(packComputersCap, packTopicCap)
+                                    : packTopicCap;
+                if (cap > 0 && m >= cap) {
+                    ++stats.packTopicCapped;
+                    continue;
+                }
+                ++n;
+                ++m;
+                kept.push_back(k);
+                taken[k] = true;
             }
-            const Level& l = graded[k];
-            int& n = perTopic[l.quote.topic];
-            int& m = inPack[l.quote.topic];
-            if (topicCap > 0 && n >= topicCap) {
-                ++stats.topicCapped;
-                continue;
+        };
+        take(order);
+        // Short of levels (the topic caps and the reading leave too few): what the pack before
+        // did not use, graded again with this pack's share of shown letters.
+        if (kept.size() < perPack && p > 0) {
+            std::vector<std::size_t> spare;
+            for (std::size_t k = (p - 1) * groupSize; k < p * groupSize; ++k) {
+                if (taken[k]) {
+                    continue;
+                }
+                const Candidate& c = pool[byRank[k]];
+                graded[k] = GradeLevel(quotes[c.index], c.measures, p, words, options, large);
+                graded[k].review = verdicts[k] != nullptr ? verdicts[k]->verdict : std::string();
+                if (eligible(k)) {
+                    spare.push_back(k);
+                }
             }
-            const int cap = l.quote.source == "computers" ? std::min(packComputersCap, packTopicCap)
-                                                          : packTopicCap;
-            if (cap > 0 && m >= cap) {
-                ++stats.packTopicCapped;
-                continue;
+            byPreference(spare);
+            const std::size_t before = kept.size();
+            take(spare);
+            stats.borrowed += static_cast<int>(kept.size() - before);
+        }
+        // Still short: the easiest of the next pack's group, graded again for this one; one
+        // not taken keeps its grading for its own pack.
+        for (std::size_t k = (p + 1) * groupSize;
+             kept.size() < perPack && k < (p + 2) * groupSize && k < graded.size(); ++k) {
+            Level saved = graded[k];
+            const Candidate& c = pool[byRank[k]];
+            graded[k] = GradeLevel(quotes[c.index], c.measures, p, words, options, large);
+            graded[k].review = saved.review;
+            if (eligible(k)) {
+                take({k});
             }
-            ++n;
-            ++m;
-            kept.push_back(k);
+            if (taken[k]) {
+                ++stats.borrowed;
+            } else {
+                graded[k] = std::move(saved);
+            }
         }
         chosen += kept.size();
         if (kept.size() < perPack) {
             shortOf = true;
+            shortPacks += (shortPacks.empty() ? "" : ", ") + options.packNames[p] + " " +
+                          std::to_string(kept.size());
         }
         std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
             const bool fa = static_cast<std::ptrdiff_t>(a) == first;
@@ -636,11 +697,35 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
             return std::make_tuple(!fa, graded[a].score, a) <
                    std::make_tuple(!fb, graded[b].score, b);
         });
-        if (first >= 0 && kept.size() > 1 && graded[kept[0]].score > graded[kept[1]].score) {
-            out.error = "the level chosen to open " + options.packNames[p] + " scores " +
-                        std::to_string(graded[kept[0]].score) + ", above the next level's " +
-                        std::to_string(graded[kept[1]].score);
-            return out;
+        // The level chosen to open the pack is the easiest: letters are shown, the most
+        // frequent first, until it scores no more than the next.
+        if (first >= 0 && kept.size() > 1) {
+            Level& opener = graded[kept[0]];
+            const double next = graded[kept[1]].score;
+            const std::array<int, 26> counts = LetterCounts(opener.quote.content);
+            while (opener.score > next) {
+                const LetterMask hidden = LettersOf(opener.quote.content) & ~opener.shown;
+                if (__builtin_popcount(hidden) <= 1) {
+                    out.error = "the level chosen to open " + options.packNames[p] +
+                                " cannot score as low as the next level";
+                    return out;
+                }
+                int best = -1;
+                for (int k = 0; k < 26; ++k) {
+                    if (((hidden >> k) & 1u) &&
+                        (best < 0 || counts[static_cast<std::size_t>(k)] >
+                                         counts[static_cast<std::size_t>(best)])) {
+                        best = k;
+                    }
+                }
+                opener.shown |= 1u << best;
+                opener.verdict =
+                    SolveCryptogram(opener.quote.content, opener.shown, words, options.limits);
+                opener.score =
+                    DifficultyScore(opener.quote.content, opener.shown, words, &opener.trials);
+            }
+            opener.text = MakeLevelText(opener.quote.topic, opener.quote.author,
+                                        opener.quote.content, opener.shown);
         }
         for (std::size_t k : kept) {
             stats.unreadShipped += graded[k].review.empty() && options.review != nullptr ? 1 : 0;
@@ -650,10 +735,12 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     if (shortOf) {
         if (options.review != nullptr && !options.unreadAsCandidates) {
             out.error = "too few reviewed levels: found " + std::to_string(chosen) + ", needed " +
-                        std::to_string(needed);
+                        std::to_string(needed) + " (" + shortPacks + ")";
             return out;
         }
-        return tooFew(chosen);
+        tooFew(chosen);
+        out.error += " (" + shortPacks + ")";
+        return out;
     }
     if (large != nullptr) {
         std::vector<Level*> all;

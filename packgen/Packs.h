@@ -133,6 +133,7 @@ struct SelectionStats {
     int meaningRepeats = 0;      // the same point as an earlier quotation
     int notFamily = 0;           // passed over for the first two packs by the family rule
     int trialCapped = 0;         // passed over for a pack: more tries than it allows
+    int borrowed = 0;            // graded again for the next pack, which was short
     int unreviewed = 0;          // graded, never read by hand
     int unreadShipped = 0;       // unread levels on the sheet (only with unreadAsCandidates)
     std::map<std::string, int> reviewDropped;  // read by hand and left out, by reason

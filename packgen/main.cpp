@@ -279,6 +279,8 @@ int main(int argc, char** argv) {
                 file << MakeReport(*sheet.set, reading);
                 std::cerr << "qm-packgen: review sheet with " << sheet.set->stats.unreadShipped
                           << " unread levels: " << reportFile << "\n";
+            } else {
+                std::cerr << "qm-packgen: no review sheet: " << sheet.error << "\n";
             }
         }
         return 1;

@@ -126,48 +126,55 @@ ImageRef TileFilled() {
     return img;
 }
 
+// Tile marks are drawn on a canvas 1.3 times the tile's (the tile spans 15 to 115), so their
+// corner badges can sit over the tile's corners and stay large enough to read on a small board.
+constexpr float kMarkCanvas = 130;
+
 ImageRef MarkWrong() {
-    static ImageRef img = Make("markWrong", 100, 100, [](ImageAsset& a) {
-        a.StrokeRoundRect({3, 3, 94, 94}, 15, 6, kMarkWrong);
-        a.FillEllipse({68, 0, 32, 32}, kWhite);
-        a.FillEllipse({71, 3, 26, 26}, kMarkWrong);
-        a.Line({78, 10}, {90, 22}, 4, kWhite);
-        a.Line({90, 10}, {78, 22}, 4, kWhite);
+    static ImageRef img = Make("markWrong", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.StrokeRoundRect({17, 17, 96, 96}, 15, 7, kMarkWrong);
+        a.FillEllipse({88, 0, 42, 42}, kWhite);
+        a.FillEllipse({92, 4, 34, 34}, kMarkWrong);
+        a.Line({101, 13}, {117, 29}, 5, kWhite);
+        a.Line({117, 13}, {101, 29}, 5, kWhite);
     });
     return img;
 }
 
 ImageRef MarkDoubled() {
-    static ImageRef img = Make("markDoubled", 100, 100, [](ImageAsset& a) {
-        a.FillEllipse({0, 0, 32, 32}, kWhite);
-        a.FillEllipse({3, 3, 26, 26}, kMarkDoubled);
-        a.Text({3, 3, 26, 26}, "2", 20, kWhite);
+    static ImageRef img = Make("markDoubled", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.FillEllipse({0, 0, 42, 42}, kWhite);
+        a.FillEllipse({4, 4, 34, 34}, kMarkDoubled);
+        a.Text({4, 4, 34, 34}, "2", 28, kWhite);
+        // "=": the same letter stands in another group.
+        a.Line({47, 103}, {83, 103}, 5, kMarkDoubled);
+        a.Line({47, 111}, {83, 111}, 5, kMarkDoubled);
     });
     return img;
 }
 
 ImageRef MarkRevealed() {
-    static ImageRef img = Make("markRevealed", 100, 100, [](ImageAsset& a) {
-        a.Polyline({{64, 4}, {96, 4}, {96, 36}, {64, 4}}, 2, kMarkHint, true);
-        a.Polyline({{70, 6}, {94, 6}, {94, 30}}, 8, kMarkHint);
-        a.Line({30, 84}, {70, 84}, 5, kMarkHint);
+    static ImageRef img = Make("markRevealed", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.Polyline({{79, 15}, {115, 15}, {115, 51}}, 2, kMarkHint, true);
+        a.Polyline({{84, 18}, {112, 18}, {112, 46}}, 10, kMarkHint);
+        a.Line({45, 104}, {85, 104}, 6, kMarkHint);
     });
     return img;
 }
 
 ImageRef OptionUsed() {
     static ImageRef img = Make("optionUsed", 68, 78, [](ImageAsset& a) {
-        a.FillEllipse({46, 6, 16, 16}, kWhite);
-        a.FillEllipse({48, 8, 12, 12}, kInkSoft);
-        a.Line({22, 60}, {46, 60}, 4, kInkSoft);
+        a.FillEllipse({42, 4, 22, 22}, kWhite);
+        a.FillEllipse({45, 7, 16, 16}, kInkSoft);
+        a.Line({20, 62}, {48, 62}, 5, kInkSoft);
     });
     return img;
 }
 
 ImageRef OptionGiven() {
     static ImageRef img = Make("optionGiven", 68, 78, [](ImageAsset& a) {
-        a.Polyline({{5, 5}, {24, 5}, {5, 24}}, 3, kAccentDeep, true);
-        a.Polyline({{7, 7}, {18, 7}, {7, 18}, {7, 7}}, 6, kAccentDeep, true);
+        a.Polyline({{4, 4}, {28, 4}, {4, 28}}, 3, kAccentDeep, true);
+        a.Polyline({{7, 7}, {21, 7}, {7, 21}, {7, 7}}, 8, kAccentDeep, true);
     });
     return img;
 }
@@ -348,6 +355,27 @@ ImageRef IconPlus() {
         a.FillEllipse({8, 8, 48, 48}, kAccent);
         a.Line({32, 18}, {32, 46}, 6, kWhite);
         a.Line({18, 32}, {46, 32}, 6, kWhite);
+    });
+    return img;
+}
+
+ImageRef IconGear() {
+    static ImageRef img = Make("iconGear", 64, 64, [](ImageAsset& a) {
+        for (int k = 0; k < 8; ++k) {
+            const float t = static_cast<float>(k) * kPi / 4;
+            a.Line({32 + std::cos(t) * 16, 32 + std::sin(t) * 16},
+                   {32 + std::cos(t) * 25, 32 + std::sin(t) * 25}, 9, kWhite);
+        }
+        Ring(a, {32, 32}, 14, 9, kWhite);
+    });
+    return img;
+}
+
+ImageRef IconStats() {
+    static ImageRef img = Make("iconStats", 64, 64, [](ImageAsset& a) {
+        a.FillRoundRect({10, 34, 12, 20}, 3, kWhite);
+        a.FillRoundRect({26, 20, 12, 34}, 3, kWhite);
+        a.FillRoundRect({42, 10, 12, 44}, 3, kWhite);
     });
     return img;
 }

@@ -12,6 +12,7 @@
 #include "platform/services/Preferences.h"
 #include "progress/Coins.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 #include "screens/GameFace.h"
 #include "screens/PanelMotion.h"
 #include "screens/Success.h"
@@ -67,6 +68,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
+    Stats::LevelStarted();
     Coins::Watch(*this, [this](int) { TotalCoinUpdate(); });
     TotalCoinUpdate();
     const int g = GetCurrGameId();
@@ -189,6 +191,7 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                     Common::Prefs().SetInt(Common::GetKeyPackDoneAll(g, p), 1);
                 }
                 Coins::AddUnsaved(bonus);
+                Stats::LevelSolved(Common::Prefs());
                 Common::Prefs().Save();
                 Success* s =
                     (face && face->canvasSS) ? face->canvasSS->GetComponent<Success>() : nullptr;

@@ -37,6 +37,13 @@ void LetterCounts::Update() {
 void LetterCounts::Refresh() {
     const GameSceneCG* board = GameSceneCG::Inst.Get();
     const std::vector<LetterCount> counts = board ? board->Counts() : std::vector<LetterCount>{};
+    if (auto* w = GetGameObject().GetComponent<Widget>()) {
+        const float h = HeightFor(static_cast<int>(counts.size()));
+        if (w->size.y != h) {
+            w->size.y = h;
+            w->position.y = kTop - h * 0.5f;
+        }
+    }
     for (std::size_t k = 0; k < cells.size(); ++k) {
         Cell& c = cells[k];
         const bool used = k < counts.size();
@@ -48,7 +55,7 @@ void LetterCounts::Refresh() {
         }
         const LetterCount& n = counts[k];
         SetText(c.letter.Get(), std::string(1, n.cipher));
-        SetText(c.blanks.Get(), "x" + std::to_string(n.blanks));
+        SetText(c.blanks.Get(), "\u00d7" + std::to_string(n.blanks));
         SetText(c.empty.Get(),
                 n.empty == 0 ? std::string("done") : std::to_string(n.empty) + " left");
     }

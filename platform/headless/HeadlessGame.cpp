@@ -37,9 +37,11 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     services.random = &random_;
     services.sound = &sound_;
     services.browser = &browser_;
+    services.clock = &clock_;
     GetRuntime().SetServices(services);
     GetRuntime().SetRenderer(&renderer_);
     GetRuntime().SetReduceMotion(options_.reduceMotion);
+    GetRuntime().SetSystemDark(options_.dark);
 }
 
 HeadlessGame::~HeadlessGame() = default;

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/host/GameHost.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Clock.h"
 #include "puzzle/RandomSource.h"
 
 namespace qm {
@@ -32,6 +33,7 @@ struct HeadlessOptions {
     std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
     std::optional<std::string> scene;   // none: the first registered scene
     bool reduceMotion = false;          // the player's "reduce motion": fades only
+    bool dark = false;                  // the system prefers a dark look
 };
 
 // The headless game's speaker: keeps the clips played, in order (the latest kKeep), and plays
@@ -98,6 +100,8 @@ class HeadlessGame {
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
+    // The wall clock runs with game time from 2026-01-01 12:00 until a script sets it.
+    SettableClock& WallClock() { return clock_; }
 
     void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).
@@ -135,6 +139,7 @@ class HeadlessGame {
     RecordingSoundPlayer sound_;
     RecordingUrlOpener browser_;
     RecordingRenderer renderer_;
+    SettableClock clock_{[this] { return GetRuntime().Time(); }};
     GameHost host_;  // last: its runtime goes before the services it reaches
 };
 

@@ -50,7 +50,7 @@ void GameHost::SetPageSize(float cssWidth, float cssHeight) {
 }
 
 nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
-    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), opened_.TakeNew()};
+    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), sounds_.Muted(), opened_.TakeNew()};
     return BuildStateDump(*runtime_, services_.preferences, since);
 }
 

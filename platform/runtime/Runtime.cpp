@@ -345,6 +345,18 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+void Runtime::ForEachTemplate(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        fn(o);
+        for (auto& ch : o.children_) {
+            visit(*ch);
+        }
+    };
+    for (auto& t : templates_) {
+        visit(*t);
+    }
+}
+
 std::vector<GameObject*> Runtime::FindAll(std::string_view path) const {
     std::vector<GameObject*> out;
     auto steps = SplitPath(path);

@@ -60,6 +60,7 @@ class Runtime {
 
     // --- services and back end ---
     Services& GetServices() { return services_; }
+    const Services& GetServices() const { return services_; }
     void SetServices(const Services& s) { services_ = s; }
     void SetRenderer(Renderer* r) { renderer_ = r; }
     // Null restores the fixed-width estimate.
@@ -111,6 +112,8 @@ class Runtime {
     GameObject* Root(std::size_t i) const { return roots_[i].get(); }
     // Depth first over the whole tree, in tree order (the tree must not change meanwhile).
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The same over the templates and their parts.
+    void ForEachTemplate(const std::function<void(GameObject&)>& fn) const;
 
     // --- timed actions and time ---
     // fn runs once game time has passed seconds (0: the next frame). Hiding or destroying the
@@ -135,9 +138,35 @@ class Runtime {
     std::vector<RunningTweenInfo> RunningTweens() const;
     // A tween runs or the last scene's picture is still fading.
     bool Moving() const { return !tweens_.empty() || !fadeItems_.empty(); }
-    // No movement, fades only (the player's "reduce motion" preference).
+    // No movement, fades only: the system's "reduce motion" preference, unless the player's
+    // own setting overrides it (none: follow the system).
     void SetReduceMotion(bool on) { reduceMotion_ = on; }
-    bool ReduceMotion() const { return reduceMotion_; }
+    void SetReduceMotionOverride(std::optional<bool> on) { reduceMotionOverride_ = on; }
+    bool ReduceMotion() const { return reduceMotionOverride_.value_or(reduceMotion_); }
+    // The system asks for a dark look (the browser's media query, the desktop's option); the
+    // game's listener hears each change.
+    void SetSystemDark(bool dark) {
+        if (dark != systemDark_) {
+            systemDark_ = dark;
+            if (onSystemDark_) {
+                onSystemDark_();
+            }
+        }
+    }
+    void OnSystemDark(std::function<void()> fn) { onSystemDark_ = std::move(fn); }
+    bool SystemDark() const { return systemDark_; }
+    // The window or page is shown (false while it is hidden or minimised); the front end tells,
+    // and the game's listener hears each change.
+    void SetInFront(bool front) {
+        if (front != inFront_) {
+            inFront_ = front;
+            if (onInFront_) {
+                onInFront_(front);
+            }
+        }
+    }
+    bool InFront() const { return inFront_; }
+    void OnInFront(std::function<void(bool)> fn) { onInFront_ = std::move(fn); }
     // Seconds the picture of a scene left fades out over the next one (0: a hard cut). The load
     // itself still happens at the end of the frame it is asked in.
     void SetSceneFade(double seconds) { sceneFade_ = seconds; }
@@ -290,6 +319,11 @@ class Runtime {
     std::vector<TweenRun> tweens_;
     std::uint64_t nextTween_ = 1;
     bool reduceMotion_ = false;
+    std::optional<bool> reduceMotionOverride_;
+    bool systemDark_ = false;
+    std::function<void()> onSystemDark_;
+    bool inFront_ = true;
+    std::function<void(bool)> onInFront_;
     double sceneFade_ = 0.2;
     std::vector<DrawItem> fadeItems_;  // the last picture of the scene left
     std::size_t sceneItems_ = 0;       // items of the last draw list before the fade's

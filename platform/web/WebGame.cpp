@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebInput.h"
@@ -56,6 +57,10 @@ EM_JS(int, qm_js_reduce_motion, (), {
 EM_JS(void, qm_js_keep_screen_on, (int on), {
     QM.keepScreenOn(on !== 0);
 });
+// The browser's colour scheme.
+EM_JS(int, qm_js_prefers_dark, (), {
+    return window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches ? 1 : 0;
+});
 // clang-format on
 
 namespace qm {
@@ -70,6 +75,7 @@ struct WebGameState {
     std::unique_ptr<WebPreferences> prefs;
     std::unique_ptr<WebResources> resources;
     Pcg32 random = MakeRandom();
+    SystemClock clock;
     WebSoundPlayer sound;
     WebUrlOpener browser{OpenInNewTab};
     CanvasTextMeasurer measurer;
@@ -111,10 +117,12 @@ void RunWebGame(const GameRegistration& registerGame) {
     services.random = &g->random;
     services.sound = &g->sound;
     services.browser = &g->browser;
+    services.clock = &g->clock;
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
+    rt.SetSystemDark(qm_js_prefers_dark() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
     // in a scene's Start then holds the frames that follow until storage answers.
@@ -175,6 +183,18 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         return std::max(*wait, 0.001);
     }
     return -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_in_front(int front) {
+    if (g) {
+        g->host.GetRuntime().SetInFront(front != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_system_dark(int dark) {
+    if (g) {
+        g->host.GetRuntime().SetSystemDark(dark != 0);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void qm_web_mouse(int phase, float x, float y) {

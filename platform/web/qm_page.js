@@ -280,6 +280,19 @@ var QM = {
       QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
     });
     document.addEventListener('visibilitychange', QM.updateScreenLock);
+    // The solving time stops while the page is hidden; a dark look follows the browser's.
+    document.addEventListener('visibilitychange', function () {
+      var front = document.hidden ? 0 : 1;
+      QM.send(function () { Module._qm_web_in_front(front); });
+    });
+    if (window.matchMedia) {
+      var scheme = window.matchMedia('(prefers-color-scheme: dark)');
+      var follow = function () {
+        var dark = scheme.matches ? 1 : 0;
+        QM.send(function () { Module._qm_web_system_dark(dark); });
+      };
+      if (scheme.addEventListener) scheme.addEventListener('change', follow);
+    }
     window.addEventListener('resize', QM.viewport);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', QM.viewport);
   },

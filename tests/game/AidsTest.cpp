@@ -312,7 +312,7 @@ TEST(Aids, TheCountsStripOpensInOneTapOrKeyAndFollowsTheBoard) {
     const auto& counts = state["board"]["counts"];
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_EQ(cellText(0, "txtLetter"), counts[0]["cipher"]);
-    EXPECT_EQ(cellText(0, "txtBlanks"), "x1");
+    EXPECT_EQ(cellText(0, "txtBlanks"), "\u00d71");
     EXPECT_EQ(cellText(0, "txtEmpty"), "1 left");
     Press(*g, "canvasCounts");
     EXPECT_FALSE(Shown(*g, "canvasCounts"));

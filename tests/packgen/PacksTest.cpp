@@ -248,7 +248,7 @@ TEST_F(PackgenBuild, LeavesOutNearRepeatsAndCapsTopics) {
     third.maxTopicShare = 0.34;
     BuildResult tooNarrow = BuildPacks(quotes_, words_, third);
     EXPECT_FALSE(tooNarrow.set);
-    EXPECT_EQ(tooNarrow.error, "too few usable quotations: found 5, needed 6");
+    EXPECT_EQ(tooNarrow.error, "too few usable quotations: found 5, needed 6 (SECOND 2)");
     EXPECT_GT(tooNarrow.stats.topicCapped, 0);
     // Half at most: three each.
     PackOptions capped = options_;
@@ -409,7 +409,7 @@ TEST_F(PackgenBuild, ShipsOnlyReviewedLevels) {
     reviewed.review = &few;
     BuildResult refused = BuildPacks(quotes_, words_, reviewed);
     EXPECT_FALSE(refused.set);
-    EXPECT_EQ(refused.error, "too few reviewed levels: found 3, needed 6");
+    EXPECT_EQ(refused.error, "too few reviewed levels: found 3, needed 6 (SECOND 0)");
     // The sheet that asks for the rest to be read marks them.
     reviewed.unreadAsCandidates = true;
     BuildResult sheet = BuildPacks(quotes_, words_, reviewed);

@@ -158,6 +158,43 @@ TEST(Driver, SecondsArePlainDecimalsFromZeroToADay) {
     }
 }
 
+// The wall clock starts at a fixed local time, runs with game time, and a script sets it or
+// steps it; dates that do not exist and malformed steps stop the script.
+TEST(Driver, ClockVerbSetsAndStepsTheLocalTime) {
+    struct Case {
+        const char* lines;
+        const char* clock;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"", "2026-01-01T12:00:00"},
+        {"wait 61", "2026-01-01T12:01:01"},
+        {"clock 2026-12-25T10:00", "2026-12-25T10:00:00"},
+        {"clock 2026-12-31T23:59:30\nclock +1m", "2027-01-01T00:00:30"},
+        {"clock 2028-02-28\nclock +1d", "2028-02-29T00:00:00"},
+        {"clock 2027-02-28T20:00\nclock +5h", "2027-03-01T01:00:00"},
+        {"clock 2026-06-01T08:00:15\nwait 30\nclock +2s", "2026-06-01T08:00:47"},
+        {"clock 2027-02-29", nullptr},
+        {"clock 2026-13-01", nullptr},
+        {"clock 2026-12-25T24:00", nullptr},
+        {"clock 2026-12-25 10:00", nullptr},
+        {"clock -1d", nullptr},
+        {"clock +1w", nullptr},
+        {"clock +d", nullptr},
+        {"clock tomorrow", nullptr},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunScript(std::string(c.lines) + "\nstate\n");
+        if (c.clock) {
+            ASSERT_EQ(r.status, 0) << c.lines << ": " << r.err;
+            ASSERT_EQ(r.states.size(), 1u);
+            EXPECT_EQ(r.states[0]["clock"], c.clock) << c.lines;
+        } else {
+            EXPECT_EQ(r.status, 2) << c.lines;
+            EXPECT_NE(r.err.find("line 1: clock"), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(Driver, PressesWaitsScenesAndTheStateDump) {
     RunResult r = RunScript(
         "set-int TOTAL_COIN 150\n"
