@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "progress/Common.h"
+
 namespace qm {
 
 // Unit ids, game ids and the store address. The defaults are the values the game ships with
-// when the settings file is missing: clearly marked placeholders, test mode off.
+// when the settings file is missing: clearly marked placeholders, test mode off, the same as
+// data/settings.json (a test holds them together).
 struct AdSettings {
     std::array<std::string, 2> androidInterAdsIdArr{"PLACEHOLDER-interstitial-unit-0",
                                                     "PLACEHOLDER-interstitial-unit-1"};
@@ -18,7 +21,7 @@ struct AdSettings {
     std::string iOSRewardGameId;
     bool testMode = false;
     std::string myPlacementId = "rewardedVideo";
-    std::string androidURL = "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+    std::string androidURL{Common::kStoreAddressPlaceholder};
 
     // What the advert objects copy when they are made. Set by ApplyAdSettings.
     static const AdSettings& Current();

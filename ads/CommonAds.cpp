@@ -1,5 +1,6 @@
-// Common's advert facades and reward results: interstitial pre-load and show, the rewarded-video
+// The advert facades and reward results: interstitial pre-load and show, the rewarded-video
 // choice and re-requests, and paying out a reward.
+#include "ads/CommonAds.h"
 #include "ads/InterAdsDouble.h"
 #include "ads/NetworkRewardAds.h"
 #include "ads/RewardAds.h"
@@ -48,7 +49,7 @@ void NoAdvertObjects() {
 
 }  // namespace
 
-void Common::CreateAds() {
+void CommonAds::CreateAds() {
     auto* ads = InterAdsDouble::Inst.Get();
     if (!ads) {
         NoAdvertObjects();
@@ -61,7 +62,7 @@ void Common::CreateAds() {
     }
 }
 
-void Common::ShowAds() {
+void CommonAds::ShowAds() {
     auto* ads = InterAdsDouble::Inst.Get();
     if (!ads) {
         NoAdvertObjects();
@@ -76,7 +77,7 @@ void Common::ShowAds() {
     CreateAds();
 }
 
-void Common::CallReward() {
+void CommonAds::CallReward() {
     bool second = SecondNetworkReady();
     bool first = FirstNetworkReady();
     if (second && first) {
@@ -98,7 +99,7 @@ void Common::CallReward() {
     Log::Info("No RewardAds available.");
 }
 
-void Common::CheckRewards() {
+void CommonAds::CheckRewards() {
     if (!FirstNetworkReady()) {
         if (auto* n = NetworkRewardAds::Inst.Get()) {
             n->CreateAndLoad();
@@ -109,8 +110,8 @@ void Common::CheckRewards() {
     }
 }
 
-void Common::RewardSuccess() {
-    CountUp(KEY_REWARD_COUNT);
+void CommonAds::RewardSuccess() {
+    Common::CountUp(Common::KEY_REWARD_COUNT);
     if (auto* scene = GameScreen::Live()) {
         scene->RewardSuccess();
         return;
@@ -121,7 +122,7 @@ void Common::RewardSuccess() {
     Log::Info("Reward paid with no game screen live.");
 }
 
-void Common::RewardFail() {
+void CommonAds::RewardFail() {
     Log::Info("Reward failed.");
 }
 

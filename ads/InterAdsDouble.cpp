@@ -1,5 +1,6 @@
 // Two interstitial slots: request, availability, show-and-destroy, and the logging listeners.
 #include "ads/InterAdsDouble.h"
+#include "progress/Stats.h"
 
 #include "ads/AdSettings.h"
 #include "platform/Log.h"
@@ -56,11 +57,14 @@ void InterAdsDouble::RequestInterstitial(int _i) {
         if (self)
             self->OnAdFailedToLoadEvent.Raise();
     });
+    // The level's solving time stops while an advert covers it.
     slot->OnAdOpening.Subscribe([self] {
+        Stats::AdvertShowing(true);
         if (self)
             self->OnAdOpeningEvent.Raise();
     });
     slot->OnAdClosed.Subscribe([self] {
+        Stats::AdvertShowing(false);
         if (self)
             self->OnAdClosedEvent.Raise();
     });

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "ads/AdSettings.h"
+#include "ads/CommonAds.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 
 namespace qm {
 
@@ -100,11 +102,12 @@ void NetworkRewardAds::HandleRewardedAdFailedToLoad(const std::string& message) 
 
 void NetworkRewardAds::HandleRewardedAdOpening() {
     Log::Info("HandleRewardedAdOpening event received");
+    Stats::AdvertShowing(true);
 }
 
 void NetworkRewardAds::HandleRewardedAdFailedToShow(const std::string& message) {
     Log::Info("HandleRewardedAdFailedToShow event received with message: " + message);
-    Common::RewardFail();
+    CommonAds::RewardFail();
 }
 
 void NetworkRewardAds::HandleUserEarnedReward(const AdReward& reward, bool& paid) {
@@ -115,11 +118,12 @@ void NetworkRewardAds::HandleUserEarnedReward(const AdReward& reward, bool& paid
         return;
     }
     paid = true;
-    Common::RewardSuccess();
+    CommonAds::RewardSuccess();
 }
 
 void NetworkRewardAds::HandleRewardedAdClosed() {
     Log::Info("HandleRewardedAdClosed event received");
+    Stats::AdvertShowing(false);
 }
 
 }  // namespace qm

@@ -29,7 +29,7 @@ class NetworkRewardAds : public Component {
     void HandleRewardedAdFailedToLoad(const std::string& message);
     void HandleRewardedAdOpening();
     void HandleRewardedAdFailedToShow(const std::string& message);
-    // Pays through Common::RewardSuccess; `paid` is the advert's own flag, so one video pays at
+    // Pays through CommonAds::RewardSuccess; `paid` is the advert's own flag, so one video pays at
     // most once even if the network reports the reward again.
     void HandleUserEarnedReward(const AdReward& reward, bool& paid);
     void HandleRewardedAdClosed();

@@ -2,9 +2,11 @@
 #include "ads/RewardAds.h"
 
 #include "ads/AdSettings.h"
+#include "ads/CommonAds.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 
 namespace qm {
 
@@ -123,19 +125,22 @@ void RewardAds::OnAdsReady(const std::string& placementId) {
 
 void RewardAds::OnAdsDidError(const std::string&) {}
 
-void RewardAds::OnAdsDidStart(const std::string&) {}
+void RewardAds::OnAdsDidStart(const std::string&) {
+    Stats::AdvertShowing(true);
+}
 
 void RewardAds::OnAdsDidFinish(const std::string&, ShowResult showResult) {
+    Stats::AdvertShowing(false);
     if (!showPending_) {
         Log::Info("RewardAds: a video result arrived for no video shown by the game, ignored");
         return;
     }
     showPending_ = false;
     if (showResult == ShowResult::Finished) {
-        Common::RewardSuccess();
+        CommonAds::RewardSuccess();
         return;
     }
-    Common::RewardFail();
+    CommonAds::RewardFail();
     ReInit();
 }
 

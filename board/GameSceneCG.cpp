@@ -8,15 +8,19 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "board/CommonCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/services/Resources.h"
+#include "progress/AidSettings.h"
 #include "progress/Coins.h"
 #include "progress/Common.h"
 #include "progress/GameScreen.h"
+#include "progress/Stats.h"
+#include "progress/Theme.h"
 #include "puzzle/BoardGeometry.h"
 #include "puzzle/Letters.h"
 
@@ -143,6 +147,24 @@ void GameSceneCG::Start() {
     BuildBoard();
 }
 
+void GameSceneCG::Update() {
+    BoardFrame* frame = BoardFrame::Live();
+    if (sorry_ == SorryWatch::None || !frame) {
+        return;
+    }
+    if (sorry_ == SorryWatch::Asked) {
+        if (frame->AlertShown()) {
+            sorry_ = SorryWatch::Shown;
+        }
+        return;
+    }
+    if (!frame->AlertShown()) {
+        sorry_ = SorryWatch::None;
+        wrongMarked_ = aids::MarkMistakes() ? WrongGroups(letterInfoLst, RowsToVisit()) : 0;
+        RefreshMarks();
+    }
+}
+
 void GameSceneCG::BindServices() {
     Services& s = GetRuntime().GetServices();
     random = s.random;
@@ -181,7 +203,9 @@ void GameSceneCG::BuildBoard() {
         Log::Info("Board: the option bar holds " + std::to_string(btnOptLst.size()) +
                   " buttons, fewer than " + std::to_string(MAX_OPT));
     }
-    optBottom = BoardGeometry::BottomLimit(optY, GetRuntime().UiScale());
+    // A screen-height length, like the first row's gap (the frame scales by the column's width).
+    optBottom =
+        BoardGeometry::BottomLimit(optY, GetRuntime().Column().h / BoardGeometry::kReferenceHeight);
 
     Ref<GameSceneCG> self(this);
     for (std::size_t k = 0; k < btnOptLst.size(); ++k) {
@@ -278,7 +302,14 @@ std::string GameSceneCG::Unplayable(const std::string& content) {
                 : 0;
     });
     if (onBoard < inQuote) {
-        return "a word is longer than the widest row";
+        // Letters left off: a word no row can hold, or else more words than the breaking lays
+        // out before it gives up.
+        int longest = 0;
+        for (const std::string& word : BreakStr(content, ' ')) {
+            longest = std::max(longest, Utf16Length(word));
+        }
+        return longest > MAX_COL ? "a word is longer than the widest row"
+                                 : "the quotation is too long to lay out in rows";
     }
     if (CountUnFilled() == 0) {
         return "no letter to guess";
@@ -434,6 +465,10 @@ int GameSceneCG::GetCurrLevel() const {
 }
 
 LetterInfo* GameSceneCG::GetCell(int _i, int _j) {
+    return const_cast<LetterInfo*>(std::as_const(*this).GetCell(_i, _j));
+}
+
+const LetterInfo* GameSceneCG::GetCell(int _i, int _j) const {
     if (_i < 0 || _j < 0 || static_cast<std::size_t>(_i) >= letterInfoLst.size()) {
         return nullptr;
     }
@@ -544,6 +579,7 @@ void GameSceneCG::YourChoice(GameObject& _go) {
         }
     }
     lastIndex = {-1, -1};
+    Unmark(letter);
     CheckFinish();
     BlurClearBtn();
 }
@@ -607,6 +643,7 @@ void GameSceneCG::ShowOptLetter(int _i, int _j, bool _toFill) {
             }
         }
     }
+    RefreshMarks();
 }
 
 void GameSceneCG::HLClearBtn() {
@@ -660,6 +697,7 @@ void GameSceneCG::CheckFinish() {
             Done(3);
         } else if (frame) {
             frame->ShowFilledWrong(CountFilledWrong());
+            sorry_ = SorryWatch::Asked;
         }
     }
     UpdateCipherCount(n);
@@ -702,11 +740,19 @@ void GameSceneCG::Done(float _time) {
 }
 
 void GameSceneCG::ShowHint(float _time) {
+    // The price goes from the balance at the confirmation, so the labels and a second hint alert
+    // within the wait see it spent; the store pays it at the reveal. A hint dropped with the board
+    // (back, restart, leaving) or cut short by a kill has cost nothing stored.
+    std::shared_ptr<Coins::Hold> price = Coins::Reserve(Common::COIN_PER_HINT);
+    if (!price) {
+        Log::Info("Board: not enough coins for the hint");
+        return;
+    }
     After(
         _time,
-        [this] {
+        [this, price] {
             if (!IsSelected()) {
-                RevealPaid(RandomUnfilled());
+                RevealPaid(RandomUnfilled(), *price);
             } else {
                 const INDEX sel = lastIndex;
                 const LetterInfo* cell = GetCell(sel.i, sel.j);
@@ -720,7 +766,7 @@ void GameSceneCG::ShowHint(float _time) {
                 }
                 // Back to normal looks first: the reveal turns only hidden cells.
                 HighlightFillLetter(sel.i, sel.j, false);
-                RevealPaid(hidden ? std::optional<INDEX>(sel) : RandomUnfilled());
+                RevealPaid(hidden ? std::optional<INDEX>(sel) : RandomUnfilled(), *price);
                 ShowOptLetter(sel.i, sel.j, false);
                 lastIndex = {-1, -1};
             }
@@ -741,17 +787,15 @@ std::optional<INDEX> GameSceneCG::RandomUnfilled() {
     return unfilled[static_cast<std::size_t>(k)];
 }
 
-void GameSceneCG::RevealPaid(std::optional<INDEX> at) {
-    // The coins go at the moment a letter shows: a hint left behind (the player went back during
-    // its wait) or one with nothing to reveal costs nothing.
+void GameSceneCG::RevealPaid(std::optional<INDEX> at, Coins::Hold& price) {
+    // The store pays when the letter shows, in one save; a hint with nothing to reveal gives its
+    // price back when its hold is dropped.
     if (!at) {
         Log::Info("Board: nothing to reveal, no coins taken");
         return;
     }
-    if (!Coins::Spend(Common::COIN_PER_HINT)) {
-        Log::Info("Board: not enough coins for the hint");
-        return;
-    }
+    price.Pay();
+    Stats::HintBought();
     ShowACipher(at->i, at->j);
 }
 
@@ -768,7 +812,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         if (GameObject* tile = TileOf(cell)) {
             if (auto* label = LabelOf(tile)) {
                 label->text = letter;
-                label->color = CommonCG::hintColor;
+                label->color = Ink(CommonCG::hintColor);  // the hint's red of the look
             }
             if (letterTemplate) {
                 ChangeSprite(*tile, *letterTemplate);
@@ -777,6 +821,7 @@ void GameSceneCG::ShowACipher(int _i, int _j) {
         }
         cell.bitInfo = RevealedByHint;
     });
+    RefreshMarks();
     CheckFinish();
 }
 
@@ -819,7 +864,85 @@ void GameSceneCG::ClearLetters() {
     }
     ShowOptLetter(lastIndex.i, lastIndex.j, false);
     lastIndex = {-1, -1};
+    Unmark(letter);
     UpdateCipherCount(CountUnFilled());
+}
+
+// ---- Aids ----
+
+unsigned GameSceneCG::MarksOf(const LetterInfo& _cell) const {
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
+    return CellMarks(Summarise(letterInfoLst, RowsToVisit()), _cell, wrong);
+}
+
+unsigned GameSceneCG::OptionMarksOf(std::string_view _option) const {
+    const LetterInfo* sel = IsSelected() ? GetCell(lastIndex.i, lastIndex.j) : nullptr;
+    if (!sel) {
+        return 0;  // nothing is offered
+    }
+    return OptionMarks(Summarise(letterInfoLst, RowsToVisit()), _option, sel->letter);
+}
+
+std::optional<INDEX> GameSceneCG::StepFrom(Step _step) const {
+    return NearestBlank(letterInfoLst, RowsToVisit(), MAX_COL, lastIndex, _step);
+}
+
+std::optional<INDEX> GameSceneCG::TabFrom(bool _forward) const {
+    return NextGroupWithEmpty(letterInfoLst, RowsToVisit(), MAX_COL, lastIndex, _forward);
+}
+
+void GameSceneCG::SelectByKey(INDEX _at) {
+    const GameScreen* screen = GameScreen::Live();
+    LetterInfo* cell = GetCell(_at.i, _at.j);
+    GameObject* tile = cell ? TileOf(*cell) : nullptr;
+    if (!tile || !screen || !screen->GetTouchAllowedState() ||
+        (lastIndex.i == _at.i && lastIndex.j == _at.j)) {
+        return;  // a second tap on the selection would drop it: a move never does
+    }
+    Common::TouchSound();
+    StartToFill(*tile);
+}
+
+void GameSceneCG::Unmark(const std::string& _letter) {
+    wrongMarked_ &= ~LetterBit(_letter);
+    RefreshMarks();
+}
+
+void GameSceneCG::RefreshMarks() {
+    const AidSummary aid = Summarise(letterInfoLst, RowsToVisit());
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
+    ForEachTiledCell([&](const LetterInfo& cell, std::size_t, std::size_t) {
+        GameObject* tile = cell.bitInfo == Show ? nullptr : TileOf(cell);
+        if (!tile) {
+            return;
+        }
+        const unsigned marks = CellMarks(aid, cell, wrong);
+        for (auto [name, bit] :
+             {std::pair{"markWrong", kMarkWrong}, std::pair{"markDoubled", kMarkDoubled},
+              std::pair{"markRevealed", kMarkRevealed}}) {
+            if (GameObject* m = tile->Find(name)) {
+                m->SetActive((marks & bit) != 0);
+            }
+        }
+    });
+    const LetterInfo* sel = IsSelected() ? GetCell(lastIndex.i, lastIndex.j) : nullptr;
+    for (auto& b : btnOptLst) {
+        if (!b) {
+            continue;
+        }
+        GameObject& go = b->GetGameObject();
+        const Text* label = go.GetComponentInChildren<Text>(true);
+        const bool offered = sel && label && !label->text.empty();
+        const auto pieces = SplitName(go.Name());
+        const unsigned marks =
+            offered && pieces.size() > 1 ? OptionMarks(aid, pieces[1], sel->letter) : 0;
+        for (auto [name, bit] :
+             {std::pair{"markUsed", kMarkUsed}, std::pair{"markGiven", kMarkGiven}}) {
+            if (GameObject* m = go.Find(name)) {
+                m->SetActive((marks & bit) != 0);
+            }
+        }
+    }
 }
 
 // ---- State dump ----
@@ -829,6 +952,8 @@ nlohmann::json GameSceneCG::StateJson() const {
     const ImageRef blankImg = SpriteImageOf(letterFillTemplate);
     const ImageRef focusImg = SpriteImageOf(letterFillFocusTemplate);
     const ImageRef filledImg = SpriteImageOf(letterFilledTemplate);
+    const AidSummary aid = Summarise(letterInfoLst, RowsToVisit());
+    const LetterMask wrong = aids::MarkMistakes() ? wrongMarked_ : 0;
     nlohmann::json cells = nlohmann::json::array();
     for (const auto& row : letterInfoLst) {
         for (const LetterInfo& cell : row) {
@@ -837,7 +962,8 @@ nlohmann::json GameSceneCG::StateJson() const {
                              {"letter", cell.letter},
                              {"cipherLetter", cell.cipherLetter},
                              {"fillingLetter", cell.fillingLetter},
-                             {"bitInfo", cell.bitInfo}};
+                             {"bitInfo", cell.bitInfo},
+                             {"marks", MarkNames(CellMarks(aid, cell, wrong))}};
             if (GameObject* tile = TileOf(cell)) {
                 j["tile"] = tile->Name();
                 if (auto* label = LabelOf(tile)) {
@@ -857,11 +983,32 @@ nlohmann::json GameSceneCG::StateJson() const {
             cells.push_back(std::move(j));
         }
     }
+    // The option keys offering a letter now, in bar order.
+    nlohmann::json options = nlohmann::json::array();
+    for (const auto& b : btnOptLst) {
+        const GameObject* go = b ? &b->GetGameObject() : nullptr;
+        const Text* label = go ? go->GetComponentInChildren<Text>(true) : nullptr;
+        const auto pieces = go ? SplitName(go->Name()) : std::vector<std::string_view>{};
+        if (!IsSelected() || !label || label->text.empty() || pieces.size() < 2) {
+            continue;
+        }
+        options.push_back({{"name", go->Name()},
+                           {"path", go->Path()},
+                           {"label", label->text},
+                           {"marks", MarkNames(OptionMarksOf(pieces[1]))}});
+    }
+    nlohmann::json counts = nlohmann::json::array();
+    for (const LetterCount& n : Counts()) {
+        counts.push_back(
+            {{"cipher", std::string(1, n.cipher)}, {"blanks", n.blanks}, {"empty", n.empty}});
+    }
     return {{"maxRow", MAX_ROW},
             {"maxCol", MAX_COL},
             {"selected", {lastIndex.i, lastIndex.j}},
             {"unfilled", CountUnFilled()},
-            {"cells", std::move(cells)}};
+            {"cells", std::move(cells)},
+            {"options", std::move(options)},
+            {"counts", std::move(counts)}};
 }
 
 }  // namespace qm

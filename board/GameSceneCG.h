@@ -13,6 +13,8 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Widgets.h"
+#include "progress/Coins.h"
+#include "puzzle/Aids.h"
 #include "puzzle/CGPuzzle.h"
 
 namespace qm {
@@ -53,6 +55,8 @@ class GameSceneCG : public Component, public CGPuzzle {
 
     void Awake() override;
     void Start() override;
+    // Watches the "Sorry" alert: once the player has closed it, its wrong groups are marked.
+    void Update() override;
 
     // Construction and layout.
     GameObject& InstGO(const GameObject& _go, Vec2 pos, const std::string& _str, float dw,
@@ -85,12 +89,33 @@ class GameSceneCG : public Component, public CGPuzzle {
 
     // The cell at (_i, _j), or null outside the grid.
     LetterInfo* GetCell(int _i, int _j);
+    const LetterInfo* GetCell(int _i, int _j) const;
+
+    // Aids. A tile's marks and an offered letter's (Aids.h), as drawn and as dumped.
+    unsigned MarksOf(const LetterInfo& _cell) const;
+    unsigned OptionMarksOf(std::string_view _option) const;
+    std::vector<LetterCount> Counts() const { return CountLetters(letterInfoLst, RowsToVisit()); }
+    // The blank a keyboard move reaches from the selection, or none.
+    std::optional<INDEX> StepFrom(Step _step) const;
+    std::optional<INDEX> TabFrom(bool _forward) const;
+    // A key's selection of the blank at (_i, _j): the same gate, sound and selection as a tap
+    // on its tile, wherever the camera has moved the tile.
+    void SelectByKey(INDEX _at);
     // The board section of the headless state dump.
     nlohmann::json StateJson() const;
 
   private:
     // How often a board whose level is on its way looks again.
     static constexpr float kArrivalPoll = 0.1f;
+
+    // The "Sorry" alert from its call to its close; the groups it found wrong are marked then.
+    enum class SorryWatch { None, Asked, Shown };
+    SorryWatch sorry_ = SorryWatch::None;
+    LetterMask wrongMarked_ = 0;
+    // Redraws every tile's and offered letter's marks from the rule.
+    void RefreshMarks();
+    // A group refilled or cleared loses its wrong mark.
+    void Unmark(const std::string& _letter);
 
     void BindServices();
     void BuildBoard();
@@ -106,8 +131,9 @@ class GameSceneCG : public Component, public CGPuzzle {
     void OnOptionClick(int _k);
     // A random unfilled cell for a hint (one draw), or none when every blank is filled.
     std::optional<INDEX> RandomUnfilled();
-    // Takes the hint's coins and reveals the cell's letter; nothing, and no coins, without one.
-    void RevealPaid(std::optional<INDEX> at);
+    // Pays the hint's held price and reveals the cell's letter; nothing, and no coins, without
+    // one.
+    void RevealPaid(std::optional<INDEX> at, Coins::Hold& price);
     GameObject* TileOf(const LetterInfo& _cell) const;
     // The cells that get tiles: rows 0 to MAX_ROW - 1 and, in each, the columns below MAX_COL.
     template <class Fn>

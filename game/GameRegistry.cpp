@@ -1,5 +1,5 @@
-// The game's three scenes laid out in code (reference pixels of 750 x 1334), and their
-// registration on a runtime.
+// The game's three scenes laid out in code (reference pixels of a column 750 wide and 1334 or
+// more high), and their registration on a runtime.
 #include "game/GameRegistry.h"
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include "platform/runtime/Widgets.h"
 #include "progress/AudioPlay.h"
 #include "progress/Common.h"
+#include "progress/Settings.h"
+#include "progress/Stats.h"
 #include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
@@ -23,10 +25,14 @@
 #include "screens/GameScene.h"
 #include "screens/GuideCG.h"
 #include "screens/KeyShortcuts.h"
+#include "screens/LetterCounts.h"
 #include "screens/LevelPackScene.h"
+#include "screens/Look.h"
 #include "screens/PackDetail.h"
+#include "screens/SettingsPanel.h"
 #include "screens/Sounds.h"
 #include "screens/StartScene.h"
+#include "screens/StatsPanel.h"
 #include "screens/Success.h"
 #include "screens/TxtFloatUp.h"
 
@@ -36,9 +42,13 @@ namespace {
 
 // --- small layout kit ---
 
-// Everything is laid out in the game's column, the 750 x 1334 reference screen the runtime fits
-// to any window; the bars span it and the content keeps a small margin inside it.
+// Everything is laid out in the game's column, 750 reference pixels wide and as high as the
+// window makes it (1334 on the reference shape): the bars keep to its top and bottom edges, the
+// board takes what lies between, and the content keeps a small margin inside it.
 constexpr float kContentWidth = kRefWidth - 12;
+// The smallest text of the frame: 12 CSS pixels on a phone 360 CSS pixels wide, where the column
+// is 360 wide (reference pixels are 0.48 CSS pixels there).
+constexpr float kLeastFontSize = 26.0f;
 
 GameObject& Box(Runtime& rt, GameObject* parent, std::string name, Vec2 pos, Vec2 size,
                 Vec2 anchor = {0.5f, 0.5f}) {
@@ -78,7 +88,7 @@ Button& MakeButton(Runtime& rt, GameObject& parent, std::string name, Vec2 pos, 
     if (icon && !caption.empty()) {
         Picture(rt, o, "icon", {0, size.y * 0.14f}, {iconSize * 0.8f, iconSize * 0.8f}, icon);
         Label(rt, o, "caption", {0, -size.y * 0.26f}, {size.x, size.y * 0.4f}, caption,
-              fontSize * 0.7f, ink);
+              std::max(kLeastFontSize, fontSize * 0.7f), ink);
     } else if (icon) {
         Picture(rt, o, "icon", {0, 0}, {iconSize, iconSize}, icon);
     } else if (!caption.empty()) {
@@ -106,8 +116,9 @@ GameObject& ModalPanel(Runtime& rt, GameObject& parent, std::string name, Vec2 c
 void Backdrop(Runtime& rt) {
     GameObject& bg = rt.CreateObject("backdrop");
     bg.AddComponent<Sprite>(art::Backdrop(), -100);
-    // Three columns each way: it stays behind the board while the camera pans.
-    bg.SetLocalScale(rt.UiScale() * 3.0f);
+    // Three columns each way: it stays behind the board while the camera pans. The column is
+    // never wider than the backdrop's shape, so its height sets the scale.
+    bg.SetLocalScale(rt.Column().h / kRefHeight * 3.0f);
 }
 
 // Every scene carries a sound object; the first one made survives and later copies remove
@@ -131,6 +142,84 @@ void BuildSplash(Runtime& rt) {
     Label(rt, canvas, "txtSubtitle", {0, -340}, {700, 60}, "CRYPTOGRAM", 40, art::kAccent);
 }
 
+// --- the settings ---
+
+// The settings panel: one row a setting, its name on the left and its value on a button.
+SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasSettings", {w, 900}, &panel);
+    auto& sp = panel->AddComponent<SettingsPanel>();
+    Label(rt, card, "txtTitle", {0, 370}, {w - 40, 60}, "SETTINGS", 42, art::kInk);
+    struct RowDef {
+        const char* button;
+        const char* name;
+    };
+    const RowDef defs[SettingsPanel::kRows] = {
+        {"btnSound", "SOUND"},        {"btnTheme", "THEME"},   {"btnContrast", "CONTRAST"},
+        {"btnTextSize", "TEXT SIZE"}, {"btnMotion", "MOTION"}, {"btnMarks", "MARK MISTAKES"},
+    };
+    const float bw = 210;
+    for (int r = 0; r < SettingsPanel::kRows; ++r) {
+        const float y = 270.0f - static_cast<float>(r) * 100.0f;
+        Text& name = Label(rt, card, std::string("txt") + (defs[r].button + 3), {-w * 0.5f + 36, y},
+                           {w - bw - 70, 80}, defs[r].name, 30, art::kInk, {0.0f, 0.5f},
+                           {HAlign::Left, VAlign::Middle});
+        name.wrap = true;
+        sp.rows[static_cast<std::size_t>(r)] =
+            &MakeButton(rt, card, defs[r].button, {w * 0.5f - 30, y}, {bw, 80},
+                        art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -360}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
+// The statistics screen: each pack's progress, then the player's record, a name and a value a
+// line.
+StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
+    GameObject* panel = nullptr;
+    const float w = std::min(620.0f, cw - 20);
+    GameObject& card = ModalPanel(rt, canvas, "canvasStats", {w, 1000}, &panel);
+    auto& sp = panel->AddComponent<StatsPanel>();
+    Label(rt, card, "txtTitle", {0, 430}, {w - 40, 60}, "STATISTICS", 42, art::kInk);
+    float y = 360;
+    auto line = [&](const std::string& name, const std::string& key, Color32 ink) -> Text& {
+        Label(rt, card, "txtName" + key, {-w * 0.5f + 40, y}, {w * 0.62f, 52}, name, 28, ink,
+              {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
+        Text& v = Label(rt, card, "txtValue" + key, {w * 0.5f - 40, y}, {w * 0.34f, 52}, "", 30,
+                        art::kInk, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+        y -= 58;
+        return v;
+    };
+    for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
+        const std::string pack(Common::packNames[0][p]);
+        sp.packValues.emplace_back(&line(pack, "_" + pack, art::kInkSoft));
+    }
+    y -= 16;
+    const char* names[][2] = {
+        {"SOLVED WITHOUT A HINT", "NoHint"},
+        {"HINTS BOUGHT", "Hints"},
+        {"VIDEOS WATCHED", "Rewards"},
+        {"MEDIAN TIME", "Median"},
+        {"BEST TIME", "Best"},
+        {"DAYS IN A ROW", "Streak"},
+        {"LONGEST RUN", "Longest"},
+    };
+    for (const auto& n : names) {
+        sp.values.emplace_back(&line(n[0], n[1], art::kInkSoft));
+    }
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -430}, {w * 0.5f, 84},
+                              art::Pill(art::kCoral), "CLOSE");
+    return sp;
+}
+
+// A small round gear on a bar that opens the settings.
+Button& GearButton(Runtime& rt, GameObject& bar, Vec2 pos, Vec2 anchor, float size) {
+    return MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
+                      art::IconGear(), anchor);
+}
+
 // --- the pack list ---
 
 void BuildPackScene(Runtime& rt) {
@@ -148,8 +237,9 @@ void BuildPackScene(Runtime& rt) {
     const float plateW = std::min(560.0f, vw - 40);
     for (std::size_t p = 0; p < Common::packNames[0].size(); ++p) {
         std::string pack(Common::packNames[0][p]);
-        float y = 960.0f - static_cast<float>(p) * 175.0f;
-        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150}, {0.5f, 0});
+        // Centred in the column (at 960, 785, ... from the bottom of the reference shape).
+        float y = 960.0f - kRefHeight * 0.5f - static_cast<float>(p) * 175.0f;
+        GameObject& o = Box(rt, &canvas, "btnPack_" + pack, {0, y}, {plateW, 150});
         o.AddComponent<Image>(art::PackPlate());
         Button& b = o.AddComponent<Button>();
         auto& d = o.AddComponent<PackDetail>();
@@ -159,6 +249,19 @@ void BuildPackScene(Runtime& rt) {
                            art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         scene.btnLst.emplace_back(&b);
     }
+    // Panels last, so they draw over the list.
+    SettingsPanel& settings = BuildSettings(rt, canvas, kContentWidth);
+    GearButton(rt, bar, {-20, 50}, {1.0f, 0.5f}, 64).AddListener([&settings] {
+        Common::PlayClick();
+        settings.Open();
+    });
+    StatsPanel& stats = BuildStats(rt, canvas, kContentWidth);
+    MakeButton(rt, bar, "btnStats", {20, 50}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
+               {0.0f, 0.5f})
+        .AddListener([&stats] {
+            Common::PlayClick();
+            stats.Open();
+        });
 }
 
 // --- the game screen ---
@@ -192,6 +295,14 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     shown.AddComponent<TxtFloatUp>();
     GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
     label(blank, "txtLetter", 62, art::kInk);
+    // The aids' marks, above the letter; the board shows the ones the tile carries.
+    for (auto [name, img] :
+         {std::pair{"markWrong", art::MarkWrong()}, std::pair{"markDoubled", art::MarkDoubled()},
+          std::pair{"markRevealed", art::MarkRevealed()}}) {
+        GameObject& m = rt.CreateObject(name, &blank);
+        m.AddComponent<Sprite>(img, 12);
+        m.SetActive(false);
+    }
     blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
@@ -211,25 +322,33 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     cg.optLetterFocusTemplate = &optOffer;
 }
 
-void BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
+// Returns the settings gear, which sits beside the frame's own widgets.
+Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     GameObject& top = Box(rt, &canvas, "topFrame", {0, -Common::TOP_BAR_HEIGHT * 0.5f},
                           {vw, Common::TOP_BAR_HEIGHT}, {0.5f, 1.0f});
     top.AddComponent<Image>(art::Bar());
     face.topFrame = &top;
     face.btnBack = &MakeButton(rt, top, "btnBack", {40, 0}, {64, 60}, art::RoundKey(), {},
                                art::IconBack(), {0.0f, 0.5f});
-    Picture(rt, top, "imgBlanks", {100, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
-    face.txtCount = &Label(rt, top, "txtCount", {150, 0}, {70, 50}, "0", 30, art::kWhite,
+    // The blanks-left counter opens the letter counts: a quiet chip behind it says it can.
+    Button& counts = MakeButton(rt, top, "btnCounts", {142, 0}, {108, 56}, art::Pill(art::kInkSoft),
+                                {}, nullptr, {0.0f, 0.5f});
+    counts.acceptsPress = GameScene::GateOpen;
+    Picture(rt, top, "imgBlanks", {108, 0}, {36, 36}, art::IconBlanks(), {0.0f, 0.5f});
+    face.txtCount = &Label(rt, top, "txtCount", {156, 0}, {70, 50}, "0", 30, art::kWhite,
                            {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
-    face.txtLevel = &Label(rt, top, "txtLevel", {0, 12}, {300, 38}, "", 30, art::kWhite);
-    face.txtDetail = &Label(rt, top, "txtDetail", {0, -17}, {300, 26}, "", 20, art::kGold);
+    face.txtLevel = &Label(rt, top, "txtLevel", {0, 14}, {300, 36}, "", 28, art::kWhite);
+    face.txtDetail =
+        &Label(rt, top, "txtDetail", {0, -16}, {300, 30}, "", kLeastFontSize, art::kGold);
     face.txtSlide = &Label(rt, top, "txtSlide", {0, 0}, {300, 50}, "", 26, art::kWhite);
     face.txtSlide->GetGameObject().SetActive(false);
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
                                    nullptr, {1.0f, 0.5f});
     Picture(rt, top, "imgCoin", {-170, 0}, {40, 40}, art::IconCoin(), {1.0f, 0.5f});
+    Button& gear = GearButton(rt, top, {-200, 0}, {1.0f, 0.5f}, 50);
     face.txtTotalCoin = &Label(rt, top, "txtTotalCoin", {-104, 0}, {84, 50}, "0", 30, art::kWhite,
                                {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
+    return gear;
 }
 
 void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
@@ -246,6 +365,11 @@ void BuildOptionBar(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         o.AddComponent<Image>(art::OptionIdle());
         o.AddComponent<Button>();
         Label(rt, o, "txtOpt", {0, 0}, {key, key}, "", 40, art::kInk);
+        // The aids' marks of an offered letter; the board shows them.
+        for (auto [name, img] : {std::pair{"markUsed", art::OptionUsed()},
+                                 std::pair{"markGiven", art::OptionGiven()}}) {
+            Picture(rt, o, name, {0, 0}, {key, key}, img).GetGameObject().SetActive(false);
+        }
     }
 }
 
@@ -305,7 +429,7 @@ void BuildAlert(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
         &Label(rt, card, "txtContentFull", {0, 50}, {w - 60, 240}, "", 26, art::kInkSoft);
     a.txtContentFull->wrap = true;
     a.imgGuide = &Picture(rt, card, "imgGuide", {0, 40}, {300, 200}, art::GuidePicture());
-    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", 24, art::kMuted);
+    a.txtBot = &Label(rt, card, "txtBot", {0, -40}, {w - 60, 40}, "", kLeastFontSize, art::kMuted);
     // Both centred: with OK hidden (refusal, guide, errors) Close alone still sits in the middle.
     a.btnOk =
         &MakeButton(rt, card, "btnOk", {0, -112}, {w * 0.5f, 84}, art::Pill(art::kAccent), "OK");
@@ -400,6 +524,52 @@ void BuildControl(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
 }
 
 // Fields of the frame that other games' layouts use; the cryptogram keeps them, hidden.
+// The letter counts strip under the top bar, hidden until the counter is tapped. Its cells hang
+// from its top edge, so the strip can take only the rows a level needs (LetterCounts sizes it).
+void BuildLetterCounts(Runtime& rt, GameObject& canvas, GameFace& face, float cw) {
+    using LC = LetterCounts;
+    const float h = LC::HeightFor(26);
+    GameObject& strip =
+        Box(rt, &canvas, "canvasCounts", {0, LC::kTop - h * 0.5f}, {cw, h}, {0.5f, 1.0f});
+    strip.AddComponent<Image>(art::Strip());
+    auto& panel = strip.AddComponent<LetterCounts>();
+    Button& close = strip.AddComponent<Button>();
+    close.AddListener([&panel] {
+        Common::PlayClick();
+        panel.Toggle();
+    });
+    Label(rt, strip, "txtTitle", {0, -LC::kTitle * 0.5f - 4}, {cw - 40, 30},
+          "CIPHER LETTERS: BLANKS, STILL EMPTY", 20, art::kInkSoft, {0.5f, 1.0f});
+    const float pitch = (cw - 24) / LC::kPerRow;
+    for (int k = 0; k < 26; ++k) {
+        const float x = (static_cast<float>(k % LC::kPerRow) - (LC::kPerRow - 1) * 0.5f) * pitch;
+        const float y =
+            -LC::kTitle - LC::kCellHeight * (static_cast<float>(k / LC::kPerRow) + 0.5f);
+        GameObject& cell = Box(rt, &strip, "count_" + std::to_string(k), {x, y},
+                               {pitch, LC::kCellHeight}, {0.5f, 1.0f});
+        LC::Cell c;
+        c.root = &cell;
+        c.letter = &Label(rt, cell, "txtLetter", {-pitch * 0.24f, 8}, {pitch * 0.5f, 40}, "", 34,
+                          art::kInk);
+        c.blanks = &Label(rt, cell, "txtBlanks", {pitch * 0.26f, 8}, {pitch * 0.5f, 30}, "", 22,
+                          art::kInkSoft);
+        c.empty = &Label(rt, cell, "txtEmpty", {0, -22}, {pitch, 24}, "", 18, art::kAccentDeep);
+        panel.cells.push_back(c);
+    }
+    strip.SetActive(false);
+    if (face.topFrame) {
+        if (GameObject* b = face.topFrame->Find("btnCounts")) {
+            b->GetComponent<Button>()->AddListener([&panel] {
+                if (!GameScene::GateOpen()) {
+                    return;
+                }
+                Common::PlayClick();
+                panel.Toggle();
+            });
+        }
+    }
+}
+
 void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
     GameObject& spare = Box(rt, &canvas, "spare", {0, 0}, {10, 10});
     spare.SetActive(false);
@@ -434,16 +604,43 @@ void BuildGameScene(Runtime& rt) {
     auto& face = canvas.AddComponent<GameFace>();
     const float vw = kRefWidth;
     const float cw = kContentWidth;
-    BuildTopBar(rt, canvas, face, vw);
+    Button& gear = BuildTopBar(rt, canvas, face, vw);
     BuildOptionBar(rt, canvas, face, cw);
     BuildBottomBar(rt, canvas, face, vw, cw);
     BuildSpares(rt, canvas, face);
+    BuildLetterCounts(rt, canvas, face, cw);
     // Panels last, so they draw over the bars.
     BuildQuoteInfo(rt, canvas, face, cw);
     BuildSuccess(rt, canvas, face, cw);
     BuildGuide(rt, canvas, face, cw);
     BuildControl(rt, canvas, face, cw);
     BuildAlert(rt, canvas, face, cw);
+    SettingsPanel& settings = BuildSettings(rt, canvas, cw);
+    gear.acceptsPress = GameScene::GateOpen;
+    gear.AddListener([&settings] {
+        if (!GameScene::GateOpen()) {
+            return;
+        }
+        Common::PlayClick();
+        GameScene::Inst->touchAllowed = false;
+        settings.Open();
+    });
+}
+
+// The card a phone held sideways shows over the held game, kept across scenes. Its text is
+// large: the column of a sideways phone is under a third of a CSS pixel a reference pixel.
+void BuildUprightCard(Runtime& rt) {
+    GameObject* panel = nullptr;
+    GameObject& card = ModalPanel(rt, rt.CreateObject("upright"), "canvasUpright",
+                                  {kContentWidth - 20, 1000}, &panel);
+    Picture(rt, card, "imgTurn", {0, 210}, {450, 360}, art::TurnUpright());
+    Text& title = Label(rt, card, "txtTitle", {0, -80}, {kContentWidth - 60, 170},
+                        "TURN YOUR PHONE UPRIGHT", 64, art::kInk);
+    title.wrap = true;
+    Text& body = Label(rt, card, "txtContent", {0, -300}, {kContentWidth - 80, 200},
+                       "THE PUZZLE WAITS HERE UNTIL YOU DO.", 46, art::kInkSoft);
+    body.wrap = true;
+    rt.SetHoldCard(*panel);
 }
 
 }  // namespace
@@ -459,9 +656,20 @@ void RegisterGame(Runtime& runtime) {
     // whichever scene a front end opens first.
     SetUpAdverts(runtime, runtime.GetServices());
     InstallKeyShortcuts(runtime);
-    runtime.RegisterScene(std::string(kSplashScene), BuildSplash);
-    runtime.RegisterScene("LevelPackScene", BuildPackScene);
-    runtime.RegisterScene("GameScene", BuildGameScene);
+    // The player's settings are in force before the first scene is built in their look.
+    ApplySettings(runtime);
+    InLook(BuildUprightCard)(runtime);
+    // A look that follows the system changes with it, on what is already on screen too.
+    runtime.OnSystemDark([&runtime] {
+        const Theme before = ActiveTheme();
+        ApplySettings(runtime);
+        const float scale = CurrentSettings().TextScale();
+        Restyle(runtime, {before, ActiveTheme(), scale, scale});
+    });
+    Stats::Install(runtime);
+    runtime.RegisterScene(std::string(kSplashScene), InLook(BuildSplash));
+    runtime.RegisterScene("LevelPackScene", InLook(BuildPackScene));
+    runtime.RegisterScene("GameScene", InLook(BuildGameScene));
 }
 
 }  // namespace qm

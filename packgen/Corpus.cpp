@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -148,6 +149,9 @@ constexpr std::array<std::string_view, 3> kCatchAllFiles = {"cookie", "fortunes"
 // Files whose speakers are characters of a story, never the writer.
 constexpr std::array<std::string_view, 1> kCharacterFiles = {"startrek"};
 
+// The topic of a catch-all quotation no keyword topic clearly fits.
+constexpr std::string_view kNeutralTopic = "Sayings";
+
 struct KeywordTopic {
     std::string_view topic;
     std::string_view words;  // space-separated; a trailing "*" matches as a prefix
@@ -158,57 +162,98 @@ struct KeywordTopic {
 constexpr std::array kKeywordTopics = {
     KeywordTopic{"Computers",
                  "computer* program* software hardware unix bug bugs byte* hacker* network* "
-                 "internet keyboard database* algorithm* compiler* machine machines"},
-    KeywordTopic{"Work", "work* job jobs boss* office* employ* career* meeting* manager* "
-                         "management committee* business* salary company companies"},
-    KeywordTopic{"Money", "money rich riches poor poverty dollar* cash wealth* price* pay paid "
-                          "bank* debt* tax taxes budget* cost costs economy economist*"},
-    KeywordTopic{"Love", "love* lover* romance romantic marry married marriage* wife wives "
-                         "husband* wedding* heart hearts darling"},
-    KeywordTopic{"Politics", "politic* government* vote* voter* president* congress senator* "
-                             "democracy democrat* republican* election* nation* king kings "
-                             "war wars"},
-    KeywordTopic{"Science", "science* scientist* theory theories physics universe experiment* "
-                            "atom* mathemat* chemist* research* nature natural"},
+                 "internet keyboard database* algorithm* compiler*"},
+    KeywordTopic{"Work",
+                 "work* job jobs boss* office* employ* career* meeting* manager* "
+                 "management committee* business* salary"},
+    KeywordTopic{"Money",
+                 "money rich riches poor poverty dollar* cash wealth* price* pay paid "
+                 "bank* debt* tax taxes budget* cost costs economy economist*"},
+    KeywordTopic{"Love",
+                 "love* lover* romance romantic marry married marriage* wife wives "
+                 "husband* wedding* darling"},
+    KeywordTopic{"Politics",
+                 "politic* government* vote* voter* president* congress senator* "
+                 "democracy democrat* republican* election* nation* king kings "
+                 "war wars"},
+    KeywordTopic{"Science",
+                 "science* scientist* theory theories physics universe experiment* "
+                 "atom* mathemat* chemist* research*"},
     KeywordTopic{"Law", "law laws lawyer* judge* court* crime* criminal* police justice"},
-    KeywordTopic{"Education", "school* teacher* teach* learn* student* educat* college* "
-                              "university professor* lesson*"},
-    KeywordTopic{"Literature", "book books write writer* writing written read reading reader* "
-                               "poet* poem* novel* author*"},
-    KeywordTopic{"Friendship", "friend* enemy enemies neighbor* neighbour* company"},
+    KeywordTopic{"Education",
+                 "school* teacher* teach* learn* student* educat* college* "
+                 "university professor* lesson*"},
+    KeywordTopic{"Literature",
+                 "book books write writer* writing written read reading reader* "
+                 "poet* poem* novel* author*"},
+    KeywordTopic{"Friendship", "friend* enemy enemies neighbor* neighbour*"},
     KeywordTopic{"Truth", "truth* true lie lies liar* honest* fact facts"},
     KeywordTopic{"Happiness", "happy happiness joy* smile* laugh* fun pleasure* cheer*"},
-    KeywordTopic{"Time", "time times hour* minute* tomorrow yesterday today future past clock* "
-                         "year years day days"},
-    KeywordTopic{"Food", "food eat eating ate dinner* lunch* breakfast* cook* kitchen* bread "
-                         "wine* coffee tea"},
-    KeywordTopic{"Life", "life lives live living alive age aging old young youth born "
-                         "death die dies dying"},
-    KeywordTopic{"Mind", "mind* think* thought* idea* wisdom wise fool* stupid* intelligen* "
-                         "genius brain*"},
+    KeywordTopic{"Time", "hour* minute* tomorrow yesterday today future past clock*"},
+    KeywordTopic{"Food",
+                 "food eat eating ate dinner* lunch* breakfast* cook* kitchen* bread "
+                 "wine* coffee tea"},
+    KeywordTopic{"Life", "life alive age aging youth born death die dies dying"},
+    KeywordTopic{"Mind",
+                 "mind* think* thought* idea* wisdom wise fool* stupid* intelligen* "
+                 "genius brain*"},
 };
 
 // Speakers that are characters of a story; the entry must name the writer instead.
-constexpr std::array<std::string_view, 31> kCharacters = {
-    "Lazarus Long", "Snoopy",       "Charlie Brown",   "Linus",        "Lucy",
-    "Pogo",         "Calvin",       "Hobbes",          "Zippy",        "Kermit the Frog",
-    "Miss Piggy",   "Yoda",         "Gandalf",         "Bilbo",        "Frodo",
-    "Sherlock Holmes", "Hamlet",    "Polonius",        "Falstaff",     "Bugs Bunny",
-    "Homer Simpson", "Bart Simpson", "Granny Weatherwax", "Rincewind",  "Vimes",
-    "The Doctor",   "Winnie the Pooh", "Garfield",     "Dilbert",      "Mr. Spock",
-    "Doctor Who"};
+constexpr std::array<std::string_view, 31> kCharacters = {"Lazarus Long",
+                                                          "Snoopy",
+                                                          "Charlie Brown",
+                                                          "Linus",
+                                                          "Lucy",
+                                                          "Pogo",
+                                                          "Calvin",
+                                                          "Hobbes",
+                                                          "Zippy",
+                                                          "Kermit the Frog",
+                                                          "Miss Piggy",
+                                                          "Yoda",
+                                                          "Gandalf",
+                                                          "Bilbo",
+                                                          "Frodo",
+                                                          "Sherlock Holmes",
+                                                          "Hamlet",
+                                                          "Polonius",
+                                                          "Falstaff",
+                                                          "Bugs Bunny",
+                                                          "Homer Simpson",
+                                                          "Bart Simpson",
+                                                          "Granny Weatherwax",
+                                                          "Rincewind",
+                                                          "Vimes",
+                                                          "The Doctor",
+                                                          "Winnie the Pooh",
+                                                          "Garfield",
+                                                          "Dilbert",
+                                                          "Mr. Spock",
+                                                          "Doctor Who"};
 
 // Names of things, not people, that the corpus gives as authors.
-constexpr std::array<std::string_view, 16> kNotPersons = {
-    "National Lampoon", "Datamation",  "Sniglets",     "Spaceballs",   "Kodak",
-    "Brazil",           "Apollo",      "Hawkwind",     "Monty Python", "Firesign Theatre",
-    "Grateful Dead",    "Rocky and Bullwinkle", "Beyond the Fringe", "Murphy's Law",
-    "Saturday Night Live", "Reader's Digest"};
+constexpr std::array<std::string_view, 16> kNotPersons = {"National Lampoon",
+                                                          "Datamation",
+                                                          "Sniglets",
+                                                          "Spaceballs",
+                                                          "Kodak",
+                                                          "Brazil",
+                                                          "Apollo",
+                                                          "Hawkwind",
+                                                          "Monty Python",
+                                                          "Firesign Theatre",
+                                                          "Grateful Dead",
+                                                          "Rocky and Bullwinkle",
+                                                          "Beyond the Fringe",
+                                                          "Murphy's Law",
+                                                          "Saturday Night Live",
+                                                          "Reader's Digest"};
 
 // Lower-case words that belong inside people's names.
 constexpr std::array<std::string_view, 17> kNameParticles = {
-    "de", "da", "di", "du", "del", "della", "der", "den", "van", "von", "la", "le",
-    "ibn", "bin", "al", "y", "ten"};
+    "de",  "da", "di", "du",  "del", "della", "der", "den", "van",
+    "von", "la", "le", "ibn", "bin", "al",    "y",   "ten"};
 
 struct ThemeList {
     EntryVerdict verdict;
@@ -218,30 +263,37 @@ struct ThemeList {
 
 // Our own short lists of themes a general audience would not expect in a word game.
 constexpr std::array kThemes = {
-    ThemeList{EntryVerdict::ThemeSelfHarm,
-              "suicid* overdose overdosed",
+    ThemeList{EntryVerdict::ThemeSelfHarm, "suicid* overdose overdosed",
               "kill myself|kill yourself|killed himself|killed herself|kill himself|"
               "kill herself|hang myself|hanged himself|slit my wrists|shoot myself|"
-              "end it all|self harm"},
+              "end it all|self harm|blow my brains out|blow his brains out|slit his wrists|"
+              "slash my wrists|jump off a bridge"},
     ThemeList{EntryVerdict::ThemeSexual,
               "adulter* aphrodisiac* bordello* brothel* celiba* chastity copulat* coitus "
               "concubine* erotic* foreplay fornicat* genital* gigolo* harlot* intercourse kinky "
               "lecher* libido* lust lusts lusty lustful naked nymph* orgy orgies promiscu* "
               "prostitut* seduc* sensual* striptease stripper* virgin virgins virginity "
               "voluptuous lingerie panties nipple* undress* bra bras brassiere* mistress "
-              "mistresses bedroom* lewd* obscen* kinky sodom*",
+              "mistresses bedroom* lewd* obscen* kinky sodom* seduct* bosom* buttock* nudist* "
+              "topless erotica harem* courtesan* bedded",
               "go to bed with|went to bed with|gone to bed with|sleep with|slept with|"
-              "sleeping with|make love|making love|made love|in bed with|one night stand"},
+              "sleeping with|make love|making love|made love|in bed with|one night stand|"
+              "bed with"},
     ThemeList{EntryVerdict::ThemeDrugs,
               "drug drugs drugged cocaine heroin marijuana cannabis hashish opium lsd narcotic* "
               "dope doped stoned junkie* amphetamine* barbiturate* hallucinogen* psychedelic* "
-              "mescaline peyote methadone morphine reefer* pothead* stoner*",
-              "smoke pot|smoking pot|get high|getting high|acid trip"},
+              "mescaline peyote methadone morphine reefer* pothead* stoner* ludes quaalude* coke "
+              "hemp opiate*",
+              "smoke pot|smoking pot|get high|getting high|got high|acid trip|get stoned|"
+              "shoot up|shooting up"},
     ThemeList{EntryVerdict::ThemeViolentDeath,
               "murder* kill kills killed killing killings killer* homicid* massacre* slaughter* "
               "assassin* executioner* strangl* behead* decapitat* genocide* corpse* tortur* "
-              "lynch* gallows hanged gunman gunmen stabbed shooting",
-              "shot dead|shot him|shot her|shoot him|shoot her|put to death|firing squad"},
+              "lynch* gallows hanged gunman gunmen stabbed shooting shoot shoots gunned bullet "
+              "bullets bloodshed",
+              "shot dead|shot him|shot her|shoot him|shoot her|put to death|firing squad|"
+              "violent death|be shot|was shot|were shot|get shot|got shot|publisher shot|"
+              "hit that guy|hit man"},
 };
 
 }  // namespace
@@ -300,6 +352,32 @@ const char* VerdictName(EntryVerdict verdict) {
             return "theme: self-harm";
         case EntryVerdict::HandList:
             return "left out by hand";
+        case EntryVerdict::AuthorNotPerson:
+            return "author no person";
+        case EntryVerdict::AuthorIncomplete:
+            return "author title/surname";
+        case EntryVerdict::Dash:
+            return "dash as -- or -";
+        case EntryVerdict::DotRun:
+            return "run of dots";
+        case EntryVerdict::NoFinalMark:
+            return "no final mark";
+        case EntryVerdict::Ampersand:
+            return "ampersand";
+        case EntryVerdict::DoubledMark:
+            return "doubled !! or ??";
+        case EntryVerdict::CapitalWords:
+            return "words in capitals";
+        case EntryVerdict::CapitalInside:
+            return "capital inside";
+        case EntryVerdict::UnlistedWord:
+            return "word in no list";
+        case EntryVerdict::Glossary:
+            return "glossary entry";
+        case EntryVerdict::EmptyQuotation:
+            return "empty quotation";
+        case EntryVerdict::DialogueTag:
+            return "dialogue fragment";
     }
     return "?";
 }
@@ -499,8 +577,6 @@ std::vector<std::string> SplitEntries(std::string_view fileText) {
     return entries;
 }
 
-namespace {
-
 // Lower-case words of a text, letters and inner apostrophes only, split at everything else.
 std::vector<std::string> LowerWords(std::string_view text) {
     std::vector<std::string> words;
@@ -589,12 +665,16 @@ std::vector<std::string_view> Tokens(std::string_view text) {
     return out;
 }
 
+namespace {
+
 bool IsUpper(char c) {
     return c >= 'A' && c <= 'Z';
 }
 bool IsLowerLetter(char c) {
     return c >= 'a' && c <= 'z';
 }
+
+}  // namespace
 
 // The leading letters of a token, as written ("Don't" -> "Don", "(Well," -> "Well").
 std::string_view LeadingWord(std::string_view token) {
@@ -607,6 +687,8 @@ std::string_view LeadingWord(std::string_view token) {
     }
     return token.substr(0, n);
 }
+
+namespace {
 
 std::string LowerCopy(std::string_view s) {
     std::string out(s);
@@ -699,7 +781,8 @@ bool HasJoinedVerse(const std::vector<std::string>& lines, const WordList& list)
         }
         const bool wordEnds = token.size() > word.size() && !IsAsciiLetter(token[word.size()]);
         std::string_view next = k + 1 < tokens.size() ? tokens[k + 1].first : std::string_view();
-        std::string_view afterNext = k + 2 < tokens.size() ? tokens[k + 2].first : std::string_view();
+        std::string_view afterNext =
+            k + 2 < tokens.size() ? tokens[k + 2].first : std::string_view();
         const bool nameGoesOn =
             !wordEnds && (capitalised(next) || (next == "of" && capitalised(afterNext)));
         if (!nameGoesOn) {
@@ -769,9 +852,9 @@ EntryVerdict CheckWords(std::string_view content, const WordList& list) {
                 continue;
             }
             const bool name = IsUpper(part.front()) && !opensSentence;
-            if (name || KnownWord(part, list) ||
-                !std::all_of(part.begin(), part.end(),
-                             [](char c) { return IsAsciiLetter(c) || c == '\''; })) {
+            if (name || KnownWord(part, list) || !std::all_of(part.begin(), part.end(), [](char c) {
+                    return IsAsciiLetter(c) || c == '\'';
+                })) {
                 run = 0;
                 continue;
             }
@@ -825,8 +908,8 @@ std::string RepairEllipses(const std::string& content, int& repairs) {
 // "Liar: A lawyer...".
 std::string DropPartOfSpeech(const std::string& content, int& repairs) {
     static constexpr std::array<std::string_view, 12> kMarks = {
-        ", n.:", ", v.:", ", adj.:", ", adv.:", ", vt.:", ", vi.:", ", n. pl.:", ", pl.n.:",
-        ", prep.:", ", n:", ", v:", ", adj:"};
+        ", n.:",     ", v.:",    ", adj.:",  ", adv.:", ", vt.:", ", vi.:",
+        ", n. pl.:", ", pl.n.:", ", prep.:", ", n:",    ", v:",   ", adj:"};
     const std::size_t colon = content.find(':');
     if (colon == std::string::npos) {
         return content;
@@ -848,7 +931,8 @@ bool IsAttributionLine(std::string_view line) {
     }
     // A dash at the margin before a lower-case word continues the text ("-- he hates all...").
     std::string_view rest = Trim(t.substr(2));
-    return line.empty() || IsSpaceOrTab(line.front()) || rest.empty() || !IsLowerLetter(rest.front());
+    return line.empty() || IsSpaceOrTab(line.front()) || rest.empty() ||
+           !IsLowerLetter(rest.front());
 }
 
 // A writer named beside a character or a title: "..., in \"Book\" by Writer Name" or
@@ -877,7 +961,8 @@ bool EndsWithColonHeading(std::string_view line) {
 }
 
 ParsedEntry JudgeQuotation(std::vector<std::string> body, std::vector<std::string> attribution,
-                           const CorpusContext& context, bool characters, bool headed) {
+                           const CorpusContext& context, bool characters, bool headed,
+                           bool definitions) {
     ParsedEntry result;
     while (!body.empty() && Trim(body.front()).empty()) {
         body.erase(body.begin());
@@ -947,6 +1032,16 @@ ParsedEntry JudgeQuotation(std::vector<std::string> body, std::vector<std::strin
         result.verdict = v;
         return result;
     };
+    bool crime = false;
+    if (context.names != nullptr) {
+        EntryVerdict why = EntryVerdict::AuthorNotPerson;
+        std::optional<ResolvedAuthor> name = ResolveAuthor(author, *context.names, &why);
+        if (!name) {
+            return refuse(why);
+        }
+        author = name->name;
+        crime = name->crime;
+    }
     if (!std::all_of(plain.begin(), plain.end(), IsQuoteCharacter) ||
         std::none_of(plain.begin(), plain.end(), IsAsciiLetter)) {
         return refuse(EntryVerdict::BadCharacter);
@@ -993,9 +1088,14 @@ ParsedEntry JudgeQuotation(std::vector<std::string> body, std::vector<std::strin
     }
     plain = RepairEllipses(plain, result.repairs);
     plain = DropPartOfSpeech(plain, result.repairs);
+    if (EntryVerdict page = PrintRuleOf(plain, definitions, context.common, context.large);
+        page != EntryVerdict::Kept) {
+        return refuse(page);
+    }
     if (context.handList && context.handList->count(QuoteKeySum(plain)) > 0) {
         return refuse(EntryVerdict::HandList);
     }
+    result.family = !crime && SuitsFamily(plain);
     result.verdict = EntryVerdict::Kept;
     result.author = std::move(author);
     result.content = std::move(plain);
@@ -1050,7 +1150,8 @@ std::optional<HandList> ParseHandList(std::string_view text, std::string* error)
                          });
         if (!hex || reason.empty() || !std::all_of(reason.begin(), reason.end(), IsAsciiLetter)) {
             if (error) {
-                *error = "line " + std::to_string(number) + ": want a 16-digit hex checksum and "
+                *error = "line " + std::to_string(number) +
+                         ": want a 16-digit hex checksum and "
                          "a one-word reason";
             }
             return std::nullopt;
@@ -1067,19 +1168,27 @@ bool IsCatchAllFile(std::string_view fileName) {
 
 std::string TopicFromKeywords(std::string_view content) {
     const std::vector<std::string> words = LowerWords(content);
-    std::string_view best = "Wit";
+    std::string_view best = kNeutralTopic;
     int bestHits = 0;
+    int secondHits = 0;
     for (const KeywordTopic& t : kKeywordTopics) {
-        int hits = 0;
+        std::set<std::string> hit;  // "work, work, work" is one match
         for (const std::string& w : words) {
-            hits += InWordList(t.words, w) ? 1 : 0;
+            if (InWordList(t.words, w)) {
+                hit.insert(w);
+            }
         }
+        const int hits = static_cast<int>(hit.size());
         if (hits > bestHits) {
+            secondHits = bestHits;
             best = t.topic;
             bestHits = hits;
+        } else if (hits > secondHits) {
+            secondHits = hits;
         }
     }
-    return std::string(best);
+    // Only a clear match: two words of one topic, more than any other topic has.
+    return std::string(bestHits >= 2 && bestHits > secondHits ? best : kNeutralTopic);
 }
 
 EntryVerdict ClassifyAuthor(std::string_view author, bool quoted, const WordList* large) {
@@ -1109,7 +1218,8 @@ EntryVerdict ClassifyAuthor(std::string_view author, bool quoted, const WordList
                               InWordList(kVerseOpeners, LowerCopy(tokens.front())))) {
         return EntryVerdict::AuthorTitle;
     }
-    if (author.find("'s") != std::string_view::npos || author.find("s' ") != std::string_view::npos) {
+    if (author.find("'s") != std::string_view::npos ||
+        author.find("s' ") != std::string_view::npos) {
         return EntryVerdict::AuthorDescription;  // "Baker's Third Law", "Cook's Guide"
     }
     for (std::size_t k = 1; k < tokens.size(); ++k) {
@@ -1143,7 +1253,7 @@ EntryVerdict ClassifyAuthor(std::string_view author, bool quoted, const WordList
 }
 
 std::vector<ParsedEntry> ParseEntry(std::string_view entryText, const CorpusContext& context,
-                                    bool characters) {
+                                    bool characters, bool definitions) {
     std::vector<std::string> lines = SplitLines(entryText);
     while (!lines.empty() && Trim(lines.back()).empty()) {
         lines.pop_back();
@@ -1188,11 +1298,13 @@ std::vector<ParsedEntry> ParseEntry(std::string_view entryText, const CorpusCont
             e.verdict = EntryVerdict::Unparsable;
             out.push_back(e);
         } else {
-            out.push_back(JudgeQuotation(body, attribution, context, characters, headed));
+            out.push_back(
+                JudgeQuotation(body, attribution, context, characters, headed, definitions));
         }
         body.clear();
     }
-    if (std::any_of(body.begin(), body.end(), [](const std::string& l) { return !Trim(l).empty(); })) {
+    if (std::any_of(body.begin(), body.end(),
+                    [](const std::string& l) { return !Trim(l).empty(); })) {
         ParsedEntry e;
         e.verdict = EntryVerdict::Unattributed;
         out.push_back(e);
@@ -1211,11 +1323,12 @@ void ReadFortuneText(std::string_view fileText, const std::string& fileName,
                             kCharacterFiles.end();
     for (const std::string& entry : SplitEntries(fileText)) {
         ++stats.entries;
-        std::vector<ParsedEntry> parsed = ParseEntry(entry, context, characters);
+        std::vector<ParsedEntry> parsed =
+            ParseEntry(entry, context, characters, fileName == "definitions");
         stats.quotations += static_cast<int>(parsed.size());
-        const auto attributed = std::count_if(parsed.begin(), parsed.end(), [](const ParsedEntry& e) {
-            return e.verdict != EntryVerdict::Unattributed;
-        });
+        const auto attributed = std::count_if(
+            parsed.begin(), parsed.end(),
+            [](const ParsedEntry& e) { return e.verdict != EntryVerdict::Unattributed; });
         stats.splitEntries += attributed > 1 ? 1 : 0;
         for (ParsedEntry& e : parsed) {
             ++stats.byVerdict[static_cast<int>(e.verdict)];
@@ -1228,7 +1341,8 @@ void ReadFortuneText(std::string_view fileText, const std::string& fileName,
                 topic = TopicFromKeywords(e.content);
                 ++stats.keywordTopics;
             }
-            quotes.push_back({std::move(topic), std::move(e.author), std::move(e.content), fileName});
+            quotes.push_back(
+                {std::move(topic), std::move(e.author), std::move(e.content), fileName, e.family});
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "packgen/Editorial.h"
 #include "packgen/Solver.h"
 
 namespace qm::packgen {
@@ -19,6 +20,7 @@ struct Quote {
     std::string author;
     std::string content;  // one line, plain ASCII, single spaces
     std::string source;   // corpus file name, for the summary
+    bool family = true;   // suits the first two packs: its text and its author
 };
 
 // Why a quotation was kept or left out; the summary counts each.
@@ -48,9 +50,22 @@ enum class EntryVerdict {
     ThemeDrugs,
     ThemeViolentDeath,
     ThemeSelfHarm,
-    HandList,           // left out by hand after a review
+    HandList,          // left out by hand after a review
+    AuthorNotPerson,   // the name table: a band, a paper, a show, a character with no writer
+    AuthorIncomplete,  // a bare surname or a title the name table does not complete
+    Dash,              // "--" or " - " for a dash
+    DotRun,            // two dots, four or more, or an editor's "[...]"
+    NoFinalMark,       // no full stop, question or exclamation mark at the end, or "..."
+    Ampersand,         // "&"
+    DoubledMark,       // "!!", "??"
+    CapitalWords,      // a word in capitals other than an acronym or "I"
+    CapitalInside,     // a capital on a common noun inside a sentence
+    UnlistedWord,      // a word in neither list, names aside
+    Glossary,          // "Head word: ..." outside the definitions
+    EmptyQuotation,    // quotes around nothing to solve
+    DialogueTag,       // a speaker's tag between spoken lines
 };
-inline constexpr int kEntryVerdictCount = 26;
+inline constexpr int kEntryVerdictCount = 39;
 const char* VerdictName(EntryVerdict verdict);
 
 struct ParsedEntry {
@@ -58,6 +73,7 @@ struct ParsedEntry {
     std::string author;
     std::string content;
     int repairs = 0;  // spaces put after an ellipsis, "attr." taken off an author
+    bool family = true;
 };
 
 // Quotations left out by hand: the checksum of the normalised text (QuoteKeySum) and a one-word
@@ -73,6 +89,7 @@ struct CorpusContext {
     const WordList* common = nullptr;  // the solver's list
     const WordList* large = nullptr;   // the larger list: English or not, misspelt or not
     const HandList* handList = nullptr;
+    const NameTable* names = nullptr;  // one name per person; without it names pass as written
     int threads = 0;  // files read at once; 0: one per core. The output does not depend on it
 };
 
@@ -80,11 +97,11 @@ struct CorpusStats {
     int filesRead = 0;
     int filesLeftOut = 0;  // topics not for a general audience, and subfolders
     int filesUnreadable = 0;
-    int entries = 0;          // between "%" lines
-    int quotations = 0;       // after splitting at every attribution
-    int splitEntries = 0;     // entries that held more than one attributed quotation
-    int repairs = 0;          // repairs on kept quotations
-    int keywordTopics = 0;    // catch-all entries given a topic by keyword
+    int entries = 0;        // between "%" lines
+    int quotations = 0;     // after splitting at every attribution
+    int splitEntries = 0;   // entries that held more than one attributed quotation
+    int repairs = 0;        // repairs on kept quotations
+    int keywordTopics = 0;  // catch-all entries given a topic by keyword
     int byVerdict[kEntryVerdictCount] = {};
 };
 
@@ -104,7 +121,8 @@ bool IsLeftOutFile(std::string_view fileName);
 // Files of every kind of subject, whose name says nothing about the quotation.
 bool IsCatchAllFile(std::string_view fileName);
 
-// A topic from our keyword table for a quotation of a catch-all file, or "Wit".
+// A topic from our keyword table for a quotation of a catch-all file when two of its words
+// match and no other topic matches as many, else "Sayings".
 std::string TopicFromKeywords(std::string_view content);
 
 // Typographic quotes, dashes, ellipses and no-break spaces become plain ASCII; nullopt when any
@@ -132,14 +150,25 @@ EntryVerdict ThemeOf(std::string_view text);
 std::vector<std::string> SplitEntries(std::string_view fileText);
 
 // The quotations of one entry, split at every attribution line, each read, cleaned and judged.
-// `characters`: the file's speakers are characters, not writers.
+// `characters`: the file's speakers are characters, not writers; `definitions`: the file is a
+// glossary.
 std::vector<ParsedEntry> ParseEntry(std::string_view entryText, const CorpusContext& context = {},
-                                    bool characters = false);
+                                    bool characters = false, bool definitions = false);
 
 // Parses every entry of one file's text into quotes, counting the verdicts.
 void ReadFortuneText(std::string_view fileText, const std::string& fileName,
                      std::vector<Quote>& quotes, CorpusStats& stats,
                      const CorpusContext& context = {});
+
+// Text helpers the editor's rules share. Lower-case words, letters and inner apostrophes only;
+// whether a word matches a space-separated list ("*" at an entry's end: a prefix); whether the
+// words hold one of the "|"-separated phrases; the space-separated tokens; the leading letters
+// of a token as written ("(Well," -> "Well").
+std::vector<std::string> LowerWords(std::string_view text);
+bool InWordList(std::string_view list, std::string_view word);
+bool HasPhrase(const std::vector<std::string>& words, std::string_view phrases);
+std::vector<std::string_view> Tokens(std::string_view text);
+std::string_view LeadingWord(std::string_view token);
 
 // Every plain file of the folder in name order (no extension: .dat and .u8 are indexes and
 // links); subfolders are not read.

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "packgen/LevelText.h"
 #include "packgen/Parallel.h"
@@ -115,8 +116,11 @@ std::set<std::string> Triples(const std::string& content) {
 //     vocabulary to reason with;
 //   + 0.1 per letter: a longer quotation is more to read and keep in mind. Weighted so that
 //     length climbs with the score inside a pack (the median length of a pack's last 30 levels
-//     is not below its first 30's; the validation checks it).
-double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words) {
+//     is not below its first 30's; the validation checks it);
+//   + 2.0 per try a person solving word by word needs (DeductionTrials): the thinking, where
+//     the rest counts the work.
+double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words,
+                       int* trialsOut) {
     std::array<int, 26> counts = LetterCounts(content);
     int hidden = 0;
     int distinct = 0;
@@ -156,8 +160,12 @@ double DifficultyScore(const std::string& content, LetterMask shown, const WordL
         }
     }
     const double share = distinct == 0 ? 0.0 : static_cast<double>(hidden) / distinct;
+    const int trials = DeductionTrials(content, shown, words);
+    if (trialsOut != nullptr) {
+        *trialsOut = trials;
+    }
     return 1.0 * hidden + 6.0 * share + 0.5 * hiddenOnce + 0.3 * shortHidden + 1.0 * outside +
-           0.1 * letters;
+           0.1 * letters + 2.0 * trials;
 }
 
 double TripleOverlap(const std::string& a, const std::string& b) {
@@ -309,17 +317,16 @@ Level GradeLevel(const Quote& quote, const Measures& measures, std::size_t pack,
         // list's words by common words would already be a second solution above: the search
         // below could only agree, so it is left out (it costs as much as the grading).
         const std::vector<std::string> constrained = ConstrainedWords(content, words);
-        const bool settled =
-            level.verdict.verdict == Verdict::Unique &&
-            (LettersOf(content) & ~level.shown & ~level.verdict.decidable) == 0 &&
-            std::all_of(constrained.begin(), constrained.end(),
-                        [&](const std::string& w) { return large->Contains(w); });
+        const bool settled = level.verdict.verdict == Verdict::Unique &&
+                             (LettersOf(content) & ~level.shown & ~level.verdict.decidable) == 0 &&
+                             std::all_of(constrained.begin(), constrained.end(),
+                                         [&](const std::string& w) { return large->Contains(w); });
         if (!settled) {
             SolveResult second = SolveAgainst(content, level.shown, *large, words, options.limits);
             level.commonAlternative = second.alternatives > 0;
         }
     }
-    level.score = DifficultyScore(content, level.shown, words);
+    level.score = DifficultyScore(content, level.shown, words, &level.trials);
     level.text = MakeLevelText(quote.topic, quote.author, content, level.shown);
     return level;
 }
@@ -398,6 +405,65 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
         stats.preferred += preferred ? 1 : 0;
         pool.push_back({k, m, preferred ? 0 : 1, 0});
     }
+    // Repeats by meaning: the same rare words, or a rare word and the same punch line. The
+    // first in corpus order stays.
+    {
+        std::map<std::string, int> uses;
+        std::vector<std::vector<std::string>> wordsOf(pool.size());
+        for (std::size_t c = 0; c < pool.size(); ++c) {
+            std::set<std::string> distinctWords;
+            for (const std::string& w : LowerWords(quotes[pool[c].index].content)) {
+                if (w.size() >= 4) {
+                    distinctWords.insert(w);
+                }
+            }
+            wordsOf[c].assign(distinctWords.begin(), distinctWords.end());
+            for (const std::string& w : wordsOf[c]) {
+                ++uses[w];
+            }
+        }
+        auto ending = [&](std::size_t c) {
+            std::vector<std::string> w = LowerWords(quotes[pool[c].index].content);
+            return w.size() < 3 ? std::string()
+                                : w[w.size() - 3] + ' ' + w[w.size() - 2] + ' ' + w[w.size() - 1];
+        };
+        std::map<std::string, std::vector<std::size_t>> byRare;
+        std::vector<Candidate> kept;
+        for (std::size_t c = 0; c < pool.size(); ++c) {
+            std::map<std::size_t, int> shared;
+            std::vector<std::string> rare;
+            for (const std::string& w : wordsOf[c]) {
+                if (uses[w] > options.rareWordUses) {
+                    continue;
+                }
+                rare.push_back(w);
+                auto it = byRare.find(w);
+                if (it != byRare.end()) {
+                    for (std::size_t other : it->second) {
+                        ++shared[other];
+                    }
+                }
+            }
+            bool repeat = false;
+            for (const auto& [other, n] : shared) {
+                if (n >= options.sharedRareWords || ending(c) == ending(other)) {
+                    repeat = true;
+                    break;
+                }
+            }
+            if (repeat) {
+                ++stats.meaningRepeats;
+                continue;
+            }
+            for (const std::string& w : rare) {
+                byRare[w].push_back(c);
+            }
+            kept.push_back(pool[c]);
+        }
+        pool = std::move(kept);
+        stats.preferred = static_cast<int>(std::count_if(
+            pool.begin(), pool.end(), [](const Candidate& c) { return c.tier == 0; }));
+    }
     stats.usable = static_cast<int>(pool.size());
     const std::size_t packCount = options.packNames.size();
     const std::size_t needed = packCount * static_cast<std::size_t>(options.levelsPerPack);
@@ -420,11 +486,13 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
     });
     // Grade more than needed, in groups of rising difficulty, one group per pack.
     const std::size_t perPack = static_cast<std::size_t>(options.levelsPerPack);
-    // Only the preferred ones are graded while there are enough of them: the others are the
-    // longest and widest quotations, which no pack needs.
-    const std::size_t gradable =
-        static_cast<std::size_t>(stats.preferred) >= needed ? static_cast<std::size_t>(stats.preferred)
-                                                            : pool.size();
+    // Only the preferred ones are graded while there are enough of them for the surplus: the
+    // others are the longest and widest quotations, which no pack needs.
+    const auto wanted =
+        static_cast<std::size_t>(static_cast<double>(needed) * std::max(1.0, options.gradeSurplus));
+    const std::size_t gradable = static_cast<std::size_t>(stats.preferred) >= wanted
+                                     ? static_cast<std::size_t>(stats.preferred)
+                                     : pool.size();
     const std::size_t groupSize =
         std::min(gradable / packCount,
                  std::max(perPack, static_cast<std::size_t>(static_cast<double>(perPack) *
@@ -440,63 +508,239 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
                std::make_pair(IntrinsicRank(pool[b].measures), pool[b].index);
     });
 
+    // The level chosen by hand to open the first pack is graded with it.
+    if (options.review != nullptr) {
+        for (std::size_t k = 0; k < byRank.size(); ++k) {
+            auto it = options.review->find(QuoteKeySum(quotes[pool[byRank[k]].index].content));
+            if (it != options.review->end() && it->second.verdict == "first") {
+                const std::size_t at = byRank[k];
+                byRank.erase(byRank.begin() + static_cast<std::ptrdiff_t>(k));
+                byRank.insert(byRank.begin(), at);
+                break;
+            }
+        }
+    }
     std::vector<Level> graded(pool.size());
     ParallelFor(pool.size(), options.threads, [&](std::size_t k) {
         const Candidate& c = pool[byRank[k]];
         graded[k] = GradeLevel(quotes[c.index], c.measures, k / groupSize, words, options, large);
     });
 
+    // The hand's verdict on each graded level, when there is a review table.
+    const ReviewEntry* none = nullptr;
+    std::vector<const ReviewEntry*> verdicts(graded.size(), none);
+    if (options.review != nullptr) {
+        for (std::size_t k = 0; k < graded.size(); ++k) {
+            auto it = options.review->find(QuoteKeySum(graded[k].quote.content));
+            if (it != options.review->end()) {
+                verdicts[k] = &it->second;
+                graded[k].review = it->second.verdict;
+            }
+        }
+    }
+
     // No topic names more than its share of all levels; packs are filled in order, so the
     // earlier packs choose first.
     const auto topicCap = static_cast<int>(options.maxTopicShare * static_cast<double>(needed));
+    const auto packTopicCap =
+        static_cast<int>(options.maxPackTopicShare * static_cast<double>(perPack));
+    const auto packComputersCap =
+        static_cast<int>(options.maxPackComputersShare * static_cast<double>(perPack));
     std::map<std::string, int> perTopic;
     std::size_t chosen = 0;
     bool shortOf = false;
+    std::string shortPacks;  // the packs left short, with what they found
+    std::vector<bool> taken(graded.size(), false);
+    std::vector<bool> counted(graded.size(), false);  // unread or left out by the reading
     PackSet set;
     set.packs.resize(packCount);
     for (std::size_t p = 0; p < packCount; ++p) {
-        std::vector<std::size_t> order;
-        for (std::size_t k = p * groupSize; k < (p + 1) * groupSize; ++k) {
+        const int trialCap = options.maxTrials.empty()
+                                 ? -1
+                                 : options.maxTrials[std::min(p, options.maxTrials.size() - 1)];
+        const bool familyPack = p < 2;
+        std::ptrdiff_t first = -1;  // the level chosen by hand to open the first pack
+        // Whether a graded level may go into this pack, counting why not.
+        auto eligible = [&](std::size_t k) {
             if (graded[k].commonAlternative || graded[k].verdict.verdict == Verdict::Ambiguous) {
                 stats.commonAlternatives += graded[k].commonAlternative ? 1 : 0;
-                continue;
+                return false;
             }
-            order.push_back(k);
+            if (options.review != nullptr) {
+                const ReviewEntry* r = verdicts[k];
+                // Counted once per level, however often a pack short of levels looks again.
+                if (r == nullptr && !options.unreadAsCandidates) {
+                    stats.unreviewed += counted[k] ? 0 : 1;
+                    counted[k] = true;
+                    return false;
+                }
+                if (r != nullptr && !Ships(*r)) {
+                    stats.reviewDropped[r->verdict] += counted[k] ? 0 : 1;
+                    counted[k] = true;
+                    return false;
+                }
+                if (r != nullptr && familyPack && !ShipsAnywhere(*r)) {
+                    ++stats.notFamily;
+                    return false;
+                }
+                if (r != nullptr && r->verdict == "first" && p == 0 && first < 0) {
+                    first = static_cast<std::ptrdiff_t>(k);
+                    return false;
+                }
+            }
+            if (familyPack && !graded[k].quote.family) {
+                ++stats.notFamily;
+                return false;
+            }
+            if (trialCap >= 0 && graded[k].trials > trialCap) {
+                ++stats.trialCapped;
+                return false;
+            }
+            return true;
+        };
+        // Keep the preferred widths first, then those that needed the fewest extra letters (in
+        // draw order on a tie), so the pack's share of shown letters holds; then easiest first.
+        auto byPreference = [&](std::vector<std::size_t>& list) {
+            std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+                const Candidate& ca = pool[byRank[a]];
+                const Candidate& cb = pool[byRank[b]];
+                return std::make_tuple(ca.tier, graded[a].reveals + graded[a].undecidedShown,
+                                       ca.draw) <
+                       std::make_tuple(cb.tier, graded[b].reveals + graded[b].undecidedShown,
+                                       cb.draw);
+            });
+        };
+        std::vector<std::size_t> order;
+        for (std::size_t k = p * groupSize; k < (p + 1) * groupSize; ++k) {
+            if (!taken[k] && eligible(k)) {
+                order.push_back(k);
+            }
         }
-        // Keep those that needed the fewest extra letters (in draw order on a tie), so the
-        // pack's share of shown letters holds; then easiest first.
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return std::make_pair(graded[a].reveals + graded[a].undecidedShown,
-                                  pool[byRank[a]].draw) <
-                   std::make_pair(graded[b].reveals + graded[b].undecidedShown,
-                                  pool[byRank[b]].draw);
-        });
+        byPreference(order);
+        if (first >= 0) {
+            order.insert(order.begin(), static_cast<std::size_t>(first));
+        }
         std::vector<std::size_t> kept;
-        for (std::size_t k : order) {
-            if (kept.size() == perPack) {
-                break;
+        std::map<std::string, int> inPack;
+        auto take = [&](const std::vector<std::size_t>& list) {
+            for (std::size_t k : list) {
+                if (kept.size() == perPack) {
+                    break;
+                }
+                const Level& l = graded[k];
+                int& n = perTopic[l.quote.topic];
+                int& m = inPack[l.quote.topic];
+                if (topicCap > 0 && n >= topicCap) {
+                    ++stats.topicCapped;
+                    continue;
+                }
+                const int cap = l.quote.source == "computers"
+                                    ? std::min(packComputersCap, packTopicCap)
+                                    : packTopicCap;
+                if (cap > 0 && m >= cap) {
+                    ++stats.packTopicCapped;
+                    continue;
+                }
+                ++n;
+                ++m;
+                kept.push_back(k);
+                taken[k] = true;
             }
-            int& n = perTopic[graded[k].quote.topic];
-            if (topicCap > 0 && n >= topicCap) {
-                ++stats.topicCapped;
-                continue;
+        };
+        take(order);
+        // Short of levels (the topic caps and the reading leave too few): what the pack before
+        // did not use, graded again with this pack's share of shown letters.
+        if (kept.size() < perPack && p > 0) {
+            std::vector<std::size_t> spare;
+            for (std::size_t k = (p - 1) * groupSize; k < p * groupSize; ++k) {
+                if (taken[k]) {
+                    continue;
+                }
+                const Candidate& c = pool[byRank[k]];
+                graded[k] = GradeLevel(quotes[c.index], c.measures, p, words, options, large);
+                graded[k].review = verdicts[k] != nullptr ? verdicts[k]->verdict : std::string();
+                if (eligible(k)) {
+                    spare.push_back(k);
+                }
             }
-            ++n;
-            kept.push_back(k);
+            byPreference(spare);
+            const std::size_t before = kept.size();
+            take(spare);
+            stats.borrowed += static_cast<int>(kept.size() - before);
+        }
+        // Still short: the easiest of the next pack's group, graded again for this one; one
+        // not taken keeps its grading for its own pack.
+        for (std::size_t k = (p + 1) * groupSize;
+             kept.size() < perPack && k < (p + 2) * groupSize && k < graded.size(); ++k) {
+            Level saved = graded[k];
+            const Candidate& c = pool[byRank[k]];
+            graded[k] = GradeLevel(quotes[c.index], c.measures, p, words, options, large);
+            graded[k].review = saved.review;
+            if (eligible(k)) {
+                take({k});
+            }
+            if (taken[k]) {
+                ++stats.borrowed;
+            } else {
+                graded[k] = std::move(saved);
+            }
         }
         chosen += kept.size();
         if (kept.size() < perPack) {
             shortOf = true;
+            shortPacks += (shortPacks.empty() ? "" : ", ") + options.packNames[p] + " " +
+                          std::to_string(kept.size());
         }
         std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
-            return std::make_pair(graded[a].score, a) < std::make_pair(graded[b].score, b);
+            const bool fa = static_cast<std::ptrdiff_t>(a) == first;
+            const bool fb = static_cast<std::ptrdiff_t>(b) == first;
+            return std::make_tuple(!fa, graded[a].score, a) <
+                   std::make_tuple(!fb, graded[b].score, b);
         });
+        // The level chosen to open the pack is the easiest: letters are shown, the most
+        // frequent first, until it scores no more than the next.
+        if (first >= 0 && kept.size() > 1) {
+            Level& opener = graded[kept[0]];
+            const double next = graded[kept[1]].score;
+            const std::array<int, 26> counts = LetterCounts(opener.quote.content);
+            while (opener.score > next) {
+                const LetterMask hidden = LettersOf(opener.quote.content) & ~opener.shown;
+                if (__builtin_popcount(hidden) <= 1) {
+                    out.error = "the level chosen to open " + options.packNames[p] +
+                                " cannot score as low as the next level";
+                    return out;
+                }
+                int best = -1;
+                for (int k = 0; k < 26; ++k) {
+                    if (((hidden >> k) & 1u) &&
+                        (best < 0 || counts[static_cast<std::size_t>(k)] >
+                                         counts[static_cast<std::size_t>(best)])) {
+                        best = k;
+                    }
+                }
+                opener.shown |= 1u << best;
+                opener.verdict =
+                    SolveCryptogram(opener.quote.content, opener.shown, words, options.limits);
+                opener.score =
+                    DifficultyScore(opener.quote.content, opener.shown, words, &opener.trials);
+            }
+            opener.text = MakeLevelText(opener.quote.topic, opener.quote.author,
+                                        opener.quote.content, opener.shown);
+        }
         for (std::size_t k : kept) {
+            stats.unreadShipped += graded[k].review.empty() && options.review != nullptr ? 1 : 0;
             set.packs[p].push_back(std::move(graded[k]));
         }
     }
     if (shortOf) {
-        return tooFew(chosen);
+        if (options.review != nullptr && !options.unreadAsCandidates) {
+            out.error = "too few reviewed levels: found " + std::to_string(chosen) + ", needed " +
+                        std::to_string(needed) + " (" + shortPacks + ")";
+            return out;
+        }
+        tooFew(chosen);
+        out.error += " (" + shortPacks + ")";
+        return out;
     }
     if (large != nullptr) {
         std::vector<Level*> all;
@@ -506,7 +750,8 @@ BuildResult BuildPacks(const std::vector<Quote>& quotes, const WordList& words,
             }
         }
         ParallelFor(all.size(), options.threads, [&](std::size_t k) {
-            all[k]->rareReading = RareReading(all[k]->quote.content, all[k]->shown, *large, options);
+            all[k]->rareReading =
+                RareReading(all[k]->quote.content, all[k]->shown, *large, options);
         });
     }
     stats.chosen = static_cast<int>(needed);
@@ -533,8 +778,8 @@ std::string MakeManifest(const PackSet& set, const PackOptions& options) {
                  << l.measures.fit.width << '\t' << l.measures.fit.rows << '\t'
                  << VerdictName(l.verdict.verdict) << '\t' << l.verdict.solutions << '\t'
                  << l.solverNodes << '\t' << score << '\t' << l.undecidedShown << '\t'
-                 << (l.rareReading.empty() ? "-" : l.rareReading) << '\t' << l.quote.topic
-                 << '\t' << l.quote.source << '\n';
+                 << (l.rareReading.empty() ? "-" : l.rareReading) << '\t' << l.quote.topic << '\t'
+                 << l.quote.source << '\t' << l.trials << '\n';
         }
     }
     out << "# Level packs: seed " << options.seed << ", " << set.packs.size() << " packs of "
@@ -542,21 +787,24 @@ std::string MakeManifest(const PackSet& set, const PackOptions& options) {
     out << "set\t" << Hex64(setSum) << "\n";
     out << "pack\tlevel\tfile\tchecksum\tlength\tletters\tdistinct\tonce\tshown\treveals\twidth\t"
            "rows\tverdict\tsolutions\tnodes\tscore\tundecided_shown\tlarge_list_reading\ttopic\t"
-           "source\n";
+           "source\ttrials\n";
     out << rows.str();
     return out.str();
 }
 
 std::string MakeReport(const PackSet& set, const PackOptions& options) {
     std::ostringstream out;
-    out << "# Level packs for review\n\nSeed " << options.seed << ". Per level: the quotation "
+    out << "# Level packs for review\n\nSeed " << options.seed
+        << ". Per level: the quotation "
            "as the player reads it, its difficulty score, the letters that start hidden and the "
-           "list word that decides each (the one with the fewest fits), and the checksum to put "
-           "in the hand list to leave it out.\n";
+           "list word that decides each (the one with the fewest fits), the tries a person "
+           "solving word by word needs, the verdict read by hand (UNREAD when there is none) and "
+           "the checksum for the review table.\n";
     for (std::size_t p = 0; p < set.packs.size(); ++p) {
         out << "\n## " << options.packNames[p] << "\n\n"
-            << "| # | quotation | author | topic | score | hidden | decided by | checksum |\n"
-            << "|---|---|---|---|---|---|---|---|\n";
+            << "| # | quotation | author | topic | score | trials | hidden | decided by | review | "
+               "checksum |\n"
+            << "|---|---|---|---|---|---|---|---|---|---|\n";
         for (std::size_t n = 0; n < set.packs[p].size(); ++n) {
             const Level& l = set.packs[p][n];
             const LetterMask hidden = LettersOf(l.quote.content) & ~l.shown;
@@ -571,8 +819,10 @@ std::string MakeReport(const PackSet& set, const PackOptions& options) {
             char score[32];
             std::snprintf(score, sizeof score, "%.2f", l.score);
             out << "| " << n << " | " << l.quote.content << " | " << l.quote.author << " | "
-                << l.quote.topic << " | " << score << " | " << LettersText(hidden) << " | "
-                << decided << " | " << Hex64(QuoteKeySum(l.quote.content)) << " |\n";
+                << l.quote.topic << " | " << score << " | " << l.trials << " | "
+                << LettersText(hidden) << " | " << decided << " | "
+                << (l.review.empty() ? "UNREAD" : l.review) << " | "
+                << Hex64(QuoteKeySum(l.quote.content)) << " |\n";
         }
     }
     return out.str();
@@ -582,8 +832,7 @@ namespace {
 
 // The fault of one level file, or nullopt when it is sound.
 std::optional<std::string> CheckLevel(const std::string& text, const WordList& words,
-                                      const PackOptions& options, CGPuzzle& puzzle,
-                                      double& score) {
+                                      const PackOptions& options, CGPuzzle& puzzle, double& score) {
     if (!std::all_of(text.begin(), text.end(),
                      [](char c) { return c == '\n' || (c >= 32 && c < 127); })) {
         return std::string("not plain printable ASCII");
@@ -713,8 +962,8 @@ ValidationReport ValidatePacks(const fs::path& cgDir, const WordList& words,
         }
         if (Median(last) < Median(first)) {
             fault(options.packNames[p], "median length of the last " + std::to_string(window) +
-                                            " levels is below the first " +
-                                            std::to_string(window) + "'s");
+                                            " levels is below the first " + std::to_string(window) +
+                                            "'s");
         }
     }
     // Inside a pack the difficulty never falls (a small margin for the printed rounding).

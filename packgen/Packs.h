@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "packgen/Corpus.h"
+#include "packgen/Editorial.h"
 #include "packgen/Layout.h"
 #include "packgen/Solver.h"
 #include "progress/PackList.h"
@@ -60,6 +62,21 @@ struct PackOptions {
     double maxTopicShare = 0.10;
     // The second opinion's budget: rare readings are reported, not refused, so a small one does.
     SolverLimits secondOpinion{2, 500};
+    // No topic names more than this share of any one pack; programmers' jokes (the computers
+    // file) no more than the second.
+    double maxPackTopicShare = 0.15;
+    double maxPackComputersShare = 0.10;
+    // The most tries a person solving word by word may need, per pack (the last entry serves
+    // any further pack; negative: no limit), so the hardest by tries sit in the last packs.
+    std::vector<int> maxTrials = {1, 1, 2, -1, -1};
+    // Two quotations make the same point when they share this many words rare in the corpus
+    // (used by at most `rareWordUses` quotations), or one such word and their last three words.
+    int rareWordUses = 4;
+    int sharedRareWords = 2;
+    // Levels read by hand; when set, only levels it keeps ship. `unreadAsCandidates` lets the
+    // unread ones in too, for the sheet that asks for them to be read.
+    const ReviewTable* review = nullptr;
+    bool unreadAsCandidates = false;
 };
 
 // What makes a quotation easy or hard, before and after the letters to show are chosen.
@@ -74,8 +91,10 @@ struct Measures {
 
 Measures Measure(const std::string& content);
 
-// How hard a level is for a person, from what the player sees: see the definition in Packs.cpp.
-double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words);
+// How hard a level is for a person, from what the player sees and the tries a person solving
+// word by word needs: see the definition in Packs.cpp.
+double DifficultyScore(const std::string& content, LetterMask shown, const WordList& words,
+                       int* trials = nullptr);
 
 // Word triples shared by two quotations, over the shorter one's count (0 when either has none
 // or they share fewer than two).
@@ -88,14 +107,16 @@ struct Level {
     Quote quote;
     Measures measures;
     LetterMask shown = 0;
-    int reveals = 0;       // letters shown beyond the pack's share to make the solution unique
+    int reveals = 0;         // letters shown beyond the pack's share to make the solution unique
     int undecidedShown = 0;  // letters shown because no list word holds them
     bool commonAlternative = false;  // the second opinion read it with other common words
     std::string rareReading;  // words of another reading by the large list, when there is one
-    long solverNodes = 0;  // over every solve of this level
-    SolveResult verdict;   // of the final shown set
+    long solverNodes = 0;     // over every solve of this level
+    SolveResult verdict;      // of the final shown set
+    int trials = 0;           // tries a person solving word by word needs
     double score = 0.0;
-    std::string text;  // the level file
+    std::string review;  // the verdict read by hand, or empty when unread
+    std::string text;    // the level file
 };
 
 struct SelectionStats {
@@ -108,7 +129,16 @@ struct SelectionStats {
     int usable = 0;
     int commonAlternatives = 0;  // graded levels the second opinion refused
     int topicCapped = 0;         // passed over so that no topic names too many levels
-    int preferred = 0;  // fit at widths up to 18 with every word within the first width
+    int packTopicCapped = 0;     // passed over for their topic's share of the pack
+    int meaningRepeats = 0;      // the same point as an earlier quotation
+    int notFamily = 0;           // passed over for the first two packs by the family rule
+    int trialCapped = 0;         // passed over for a pack: more tries than it allows
+    int borrowed = 0;            // graded again for the next pack, which was short
+    int unreviewed = 0;          // graded, never read by hand
+    int unreadShipped = 0;       // unread levels on the sheet (only with unreadAsCandidates)
+    std::map<std::string, int> reviewDropped;  // read by hand and left out, by reason
+    int reviewKept = 0;  // read by hand and kept (the table's "keep", "later" and "first")
+    int preferred = 0;   // fit at widths up to 18 with every word within the first width
     int graded = 0;
     int chosen = 0;
 };

@@ -440,4 +440,85 @@ SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const 
     return SolveAgainst(content, shown, words, words, limits);
 }
 
+namespace {
+
+// List words of `word`'s pattern that a person could write in, knowing the letters of `known`:
+// the known letters where the word has them, and no known letter anywhere else. Counted up to
+// `limit`.
+int CountFits(const std::string& word, const WordList::Bucket& bucket, LetterMask known,
+              int limit) {
+    int n = 0;
+    for (const std::string& cand : bucket.words) {
+        bool fits = true;
+        for (std::size_t p = 0; p < word.size() && fits; ++p) {
+            const char c = word[p];
+            if (c == '\'') {
+                continue;
+            }
+            const bool placed = (known >> (c - 'a')) & 1u;
+            fits = placed ? cand[p] == c : ((known >> (cand[p] - 'a')) & 1u) == 0;
+        }
+        if (fits && ++n >= limit) {
+            break;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+int DeductionTrials(const std::string& content, LetterMask shown, const WordList& words) {
+    struct Open {
+        std::string word;
+        const WordList::Bucket* bucket;
+        LetterMask letters;
+    };
+    std::vector<Open> open;
+    for (const std::string& w : ConstrainedWords(content, words)) {
+        if (const WordList::Bucket* b = words.SamePatternBucket(w)) {
+            open.push_back({w, b, LettersOf(w)});
+        }
+    }
+    LetterMask known = shown;
+    int trials = 0;
+    for (;;) {
+        bool placed = false;
+        bool left = false;
+        for (const Open& o : open) {
+            if ((o.letters & ~known) == 0) {
+                continue;
+            }
+            left = true;
+            if (CountFits(o.word, *o.bucket, known, 2) == 1) {
+                known |= o.letters;  // written in at once: later words see its letters
+                placed = true;
+            }
+        }
+        if (!left) {
+            return trials;
+        }
+        if (placed) {
+            continue;
+        }
+        // No word forces a letter: try the word with the fewest fits (the longer on a tie), as
+        // a person would, and go on as if the try was right.
+        constexpr int kCountCap = 1000;
+        const Open* best = nullptr;
+        int bestFits = 0;
+        for (const Open& o : open) {
+            if ((o.letters & ~known) == 0) {
+                continue;
+            }
+            const int fits = CountFits(o.word, *o.bucket, known, kCountCap);
+            if (best == nullptr || fits < bestFits ||
+                (fits == bestFits && o.word.size() > best->word.size())) {
+                best = &o;
+                bestFits = fits;
+            }
+        }
+        known |= best->letters;
+        ++trials;
+    }
+}
+
 }  // namespace qm::packgen

@@ -102,4 +102,9 @@ SolveResult SolveCryptogram(const std::string& content, LetterMask shown, const 
 SolveResult SolveAgainst(const std::string& content, LetterMask shown, const WordList& slotWords,
                          const WordList& candidates, const SolverLimits& limits);
 
+// How often a person solving word by word must try a word: a word's letters are written in
+// when exactly one list word fits its pattern with the letters known (shown or written in
+// before); when no word is forced, the word with the fewest fits is tried. The count of tries.
+int DeductionTrials(const std::string& content, LetterMask shown, const WordList& words);
+
 }  // namespace qm::packgen

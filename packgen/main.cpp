@@ -23,7 +23,8 @@ constexpr int kSkipped = 77;  // ctest's skip code: nothing to validate yet
 
 int Usage() {
     std::cerr << "usage: qm-packgen --corpus DIR --dict FILE --out DATA_ROOT [--large-dict FILE] "
-                 "[--left-out FILE] [--report FILE] [--seed N] [--threads N] [--levels N]\n"
+                 "[--left-out FILE] [--names FILE] [--review FILE] [--report FILE] [--seed N] "
+                 "[--threads N] [--levels N]\n"
                  "       qm-packgen --validate DIR --dict FILE [--levels N] [--skip-missing]\n";
     return 2;
 }
@@ -34,7 +35,8 @@ fs::path PacksFolder(const fs::path& dir) {
     return fs::is_directory(nested) ? nested : dir;
 }
 
-void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptions& options) {
+// What the corpus gave and what the selection passed over; printed when the build fails too.
+void PrintCounts(const CorpusStats& corpus, const SelectionStats& s) {
     std::printf(
         "corpus: %d files read, %d left out, %d unreadable; %d entries, %d split into %d "
         "quotations; %d repairs; %d given a topic by keyword\n",
@@ -43,7 +45,6 @@ void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptio
     for (int v = 0; v < kEntryVerdictCount; ++v) {
         std::printf("  %-22s %d\n", VerdictName(static_cast<EntryVerdict>(v)), corpus.byVerdict[v]);
     }
-    const SelectionStats& s = set.stats;
     std::printf(
         "selection: %d quotations, %d too short or too few letters, %d with too many "
         "unknown words, %d fit no width, %d repeated, %d near-repeats; %d usable, %d preferred "
@@ -51,9 +52,28 @@ void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptio
         "over for their topic's share, %d chosen\n",
         s.candidates, s.tooShort, s.unknownWords, s.noFit, s.duplicates, s.nearRepeats, s.usable,
         s.preferred, s.graded, s.commonAlternatives, s.topicCapped, s.chosen);
-    std::printf("%-7s %9s %9s %9s %7s %11s %8s %8s %9s %9s %6s\n", "pack", "length", "distinct",
-                "hidden", "shown%", "score", "reveals", "guessed", "by-list", "large-alt",
-                "nodes");
+    std::printf(
+        "editing: %d repeats by meaning; passed over: %d for a topic's share of a pack, %d by "
+        "the family rule in the first packs, %d for more tries than a pack allows, %d unread; "
+        "%d read and left out:",
+        s.meaningRepeats, s.packTopicCapped, s.notFamily, s.trialCapped, s.unreviewed, [&] {
+            int n = 0;
+            for (const auto& [reason, count] : s.reviewDropped) {
+                n += count;
+            }
+            return n;
+        }());
+    for (const auto& [reason, count] : s.reviewDropped) {
+        std::printf(" %s %d;", reason.c_str(), count);
+    }
+    std::printf("\n");
+}
+
+void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptions& options) {
+    PrintCounts(corpus, set.stats);
+    std::printf("%-7s %9s %9s %9s %7s %11s %8s %8s %9s %9s %6s %7s %7s %6s  %s\n", "pack", "length",
+                "distinct", "hidden", "shown%", "score", "reveals", "guessed", "by-list",
+                "large-alt", "nodes", "tries<", "tries>", "tries^", "largest topic");
     std::map<std::string, int> topics;
     for (std::size_t p = 0; p < set.packs.size(); ++p) {
         int lenMin = 1 << 30, lenMax = 0, dMin = 99, dMax = 0, hMin = 99, hMax = 0;
@@ -81,10 +101,34 @@ void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptio
         const auto n = static_cast<long>(std::max<std::size_t>(1, set.packs[p].size()));
         char score[32];
         std::snprintf(score, sizeof score, "%.1f-%.1f", scoreMin, scoreMax);
-        std::printf("%-7s %4d-%-4d %4d-%-4d %4d-%-4d %6.0f%% %11s %8d %8d %9d %9d %6ld\n",
-                    options.packNames[p].c_str(), lenMin, lenMax, dMin, dMax, hMin, hMax,
-                    100.0 * shownShare / static_cast<double>(n), score, reveals, guessed, byList,
-                    rare, nodes / n);
+        // Tries over the first and the last 50 levels, the most any level needs, and the
+        // pack's largest topic.
+        const std::size_t size = set.packs[p].size();
+        const std::size_t window = std::min<std::size_t>(50, size);
+        int firstTries = 0, lastTries = 0, mostTries = 0;
+        std::map<std::string, int> inPack;
+        for (std::size_t k = 0; k < size; ++k) {
+            const Level& l = set.packs[p][k];
+            firstTries += k < window ? l.trials : 0;
+            lastTries += k >= size - window ? l.trials : 0;
+            mostTries = std::max(mostTries, l.trials);
+            ++inPack[l.quote.topic];
+        }
+        std::string largestTopic;
+        int largestCount = 0;
+        for (const auto& [topic, count] : inPack) {
+            if (count > largestCount) {
+                largestTopic = topic;
+                largestCount = count;
+            }
+        }
+        std::printf(
+            "%-7s %4d-%-4d %4d-%-4d %4d-%-4d %6.0f%% %11s %8d %8d %9d %9d %6ld %7d %7d %6d  %s %d "
+            "(%.0f%%)\n",
+            options.packNames[p].c_str(), lenMin, lenMax, dMin, dMax, hMin, hMax,
+            100.0 * shownShare / static_cast<double>(n), score, reveals, guessed, byList, rare,
+            nodes / n, firstTries, lastTries, mostTries, largestTopic.c_str(), largestCount,
+            100.0 * largestCount / static_cast<double>(n));
     }
     std::vector<std::pair<int, std::string>> largest;
     for (const auto& [topic, count] : topics) {
@@ -101,7 +145,7 @@ void PrintSummary(const CorpusStats& corpus, const PackSet& set, const PackOptio
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string corpus, dict, large, handList, out, validate, reportFile;
+    std::string corpus, dict, large, handList, out, validate, reportFile, namesFile, reviewFile;
     bool skipMissing = false;
     PackOptions options;
     for (int k = 1; k < argc; ++k) {
@@ -115,6 +159,10 @@ int main(int argc, char** argv) {
             large = value();
         } else if (arg == "--left-out") {
             handList = value();
+        } else if (arg == "--names") {
+            namesFile = value();
+        } else if (arg == "--review") {
+            reviewFile = value();
         } else if (arg == "--report") {
             reportFile = value();
         } else if (arg == "--out") {
@@ -175,29 +223,66 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    HandList leftOut;
-    if (!handList.empty()) {
-        std::ifstream in(handList, std::ios::binary);
+    // Reads one of the data files beside the builder; false (with the reason printed) when it
+    // does not read.
+    auto readTable = [](const std::string& path, const char* what, auto parse, auto& into) {
+        if (path.empty()) {
+            return true;
+        }
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         std::string error;
-        std::optional<HandList> parsed = in.is_open() ? ParseHandList(text.str(), &error)
-                                                      : std::nullopt;
+        auto parsed = in.is_open() ? parse(text.str(), &error) : std::nullopt;
         if (!parsed) {
-            std::cerr << "qm-packgen: cannot read the hand list " << handList
+            std::cerr << "qm-packgen: cannot read the " << what << " " << path
                       << (error.empty() ? "" : ": " + error) << "\n";
-            return 1;
+            return false;
         }
-        leftOut = std::move(*parsed);
+        into = std::move(*parsed);
+        return true;
+    };
+    HandList leftOut;
+    NameTable names;
+    ReviewTable review;
+    if (!readTable(
+            handList, "hand list",
+            [](std::string_view t, std::string* e) { return ParseHandList(t, e); }, leftOut) ||
+        !readTable(
+            namesFile, "name table",
+            [](std::string_view t, std::string* e) { return ParseNameTable(t, e); }, names) ||
+        !readTable(
+            reviewFile, "review table",
+            [](std::string_view t, std::string* e) { return ParseReviewTable(t, e); }, review)) {
+        return 1;
+    }
+    if (!reviewFile.empty()) {
+        options.review = &review;
     }
     CorpusStats stats;
     CorpusContext context{&*words, largeWords ? &*largeWords : nullptr, &leftOut,
-                          options.threads};
+                          namesFile.empty() ? nullptr : &names, options.threads};
     std::vector<Quote> quotes = ReadCorpus(corpus, stats, context);
-    BuildResult built = BuildPacks(quotes, *words, options, largeWords ? &*largeWords : nullptr);
+    const WordList* largeList = largeWords ? &*largeWords : nullptr;
+    BuildResult built = BuildPacks(quotes, *words, options, largeList);
     if (!built.set) {
+        PrintCounts(stats, built.stats);
         std::cerr << "qm-packgen: " << built.error << " (corpus " << corpus << ": " << stats.entries
-                  << " entries, " << quotes.size() << " kept)\n";
+                  << " entries, " << quotes.size() << " kept); the packs are left as they were\n";
+        if (!reportFile.empty() && options.review != nullptr) {
+            // The sheet still shows what would ship, with the levels still to read marked.
+            PackOptions reading = options;
+            reading.unreadAsCandidates = true;
+            BuildResult sheet = BuildPacks(quotes, *words, reading, largeList);
+            if (sheet.set) {
+                std::ofstream file(reportFile, std::ios::binary);
+                file << MakeReport(*sheet.set, reading);
+                std::cerr << "qm-packgen: review sheet with " << sheet.set->stats.unreadShipped
+                          << " unread levels: " << reportFile << "\n";
+            } else {
+                std::cerr << "qm-packgen: no review sheet: " << sheet.error << "\n";
+            }
+        }
         return 1;
     }
     const fs::path cgDir = fs::path(out) / "Data" / "CG";

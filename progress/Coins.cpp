@@ -1,4 +1,5 @@
-// The coin owner: saturating arithmetic on the stored balance, one save, label refresh.
+// The coin owner: saturating arithmetic on the stored balance, prices held until delivery, one
+// save, label refresh.
 #include "progress/Coins.h"
 
 #include <algorithm>
@@ -31,6 +32,16 @@ int Saturated(std::int64_t v) {
                                                      std::numeric_limits<int>::max()));
 }
 
+// The prices held now (a hint waiting for its reveal).
+int& Held() {
+    static int held = 0;
+    return held;
+}
+
+int Stored() {
+    return Common::GetInt(Common::KEY_TOTAL_COIN);
+}
+
 void Store(int balance) {
     Common::Prefs().SetInt(Common::KEY_TOTAL_COIN, balance);
 }
@@ -38,7 +49,7 @@ void Store(int balance) {
 }  // namespace
 
 int Coins::Balance() {
-    return Common::GetInt(Common::KEY_TOTAL_COIN);
+    return Saturated(static_cast<std::int64_t>(Stored()) - Held());
 }
 
 void Coins::AddUnsaved(int amount) {
@@ -46,7 +57,7 @@ void Coins::AddUnsaved(int amount) {
         Log::Warning("Coins: refused to add a negative amount " + std::to_string(amount));
         return;
     }
-    Store(Saturated(static_cast<std::int64_t>(Balance()) + amount));
+    Store(Saturated(static_cast<std::int64_t>(Stored()) + amount));
 }
 
 bool Coins::Add(int amount) {
@@ -55,15 +66,36 @@ bool Coins::Add(int amount) {
     return Common::Prefs().Save();
 }
 
-bool Coins::Spend(int amount) {
-    const int balance = Balance();
-    if (amount < 0 || balance < amount) {
-        return false;
+std::shared_ptr<Coins::Hold> Coins::Reserve(int amount) {
+    if (amount < 0 || Balance() < amount) {
+        return nullptr;
     }
-    Store(balance - amount);
+    std::shared_ptr<Hold> hold(new Hold(amount));
     Refresh();
-    Common::Prefs().Save();  // a failed save says so itself; the coins are spent either way
-    return true;
+    return hold;
+}
+
+Coins::Hold::Hold(int amount) : amount_(amount) {
+    Held() += amount_;
+}
+
+Coins::Hold::~Hold() {
+    Held() -= amount_;
+    if (!paid_) {
+        Refresh();
+    }
+}
+
+bool Coins::Hold::Pay() {
+    if (paid_) {
+        return true;
+    }
+    paid_ = true;
+    Held() -= amount_;
+    Store(Saturated(static_cast<std::int64_t>(Stored()) - amount_));
+    amount_ = 0;
+    Refresh();
+    return Common::Prefs().Save();  // a failed save says so itself
 }
 
 bool Coins::EnoughForHint() {

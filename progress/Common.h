@@ -56,8 +56,11 @@ class Common {
     }()};
     static constexpr std::array<std::string_view, 1> DirArr{"Data/CG/"};
     // The game's store page, opened to rate it. A setting: the front ends overwrite this
-    // placeholder from their settings file before the first screen.
-    static inline std::string androidURL = "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+    // placeholder from their settings file (data/settings.json, which a test holds to the same
+    // placeholder) before the first screen.
+    static constexpr std::string_view kStoreAddressPlaceholder =
+        "https://store.invalid/PLACEHOLDER-quillmark-cryptogram";
+    static inline std::string androidURL{kStoreAddressPlaceholder};
 
     // Fixed storage keys.
     static constexpr std::string_view KEY_TOTAL_COIN = "TOTAL_COIN";
@@ -100,18 +103,11 @@ class Common {
     static void SetRuntime(Runtime* runtime);
     static Runtime* GetRuntime();
 
-    // Facades. Sounds, rating and the layout helper are defined here (CommonFacades.cpp);
-    // adverts and rewards by ads/ (CommonAds.cpp), so only ads/ and what stands above it may
-    // call those.
+    // Facades: sounds, rating and the layout helper (CommonFacades.cpp). The advert facades are
+    // the adverts' own (ads/CommonAds.h).
     static void PlayClick();
     static void TouchSound();
     static void Rate();
-    static void CreateAds();
-    static void ShowAds();
-    static void CallReward();
-    static void CheckRewards();
-    static void RewardSuccess();
-    static void RewardFail();
     // The screen y (pixels from the bottom) that lies d design pixels below the top bar on a
     // screen screenHeight pixels high.
     static float GetTopYExtraInGame(float d, float screenHeight);

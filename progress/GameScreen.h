@@ -53,6 +53,8 @@ class BoardFrame {
     virtual void SetBtnClearAlphaVal(std::uint8_t _alphaVal) = 0;
     // The alert of a full board with `wrong` letters filled wrong.
     virtual void ShowFilledWrong(int wrong) = 0;
+    // Whether the alert panel is up (the board marks the wrong tiles once it has gone).
+    virtual bool AlertShown() const = 0;
     // Fills the quote-info panel with the solved quotation and shows it.
     virtual void ShowQuoteInfo(const std::string& content, const std::string& authorAndTopic) = 0;
 

@@ -28,9 +28,10 @@ struct BoardGeometry {
     static constexpr float TopY(float columnY, float height) {
         return columnY + TopExtra(kFirstRowGap, height);
     }
-    // Where the rows must end: the option bar's top plus its gap, scaled.
-    static constexpr float BottomLimit(float optionBarY, float uiScale) {
-        return optionBarY + uiScale * kOptionBarGap;
+    // Where the rows must end: the option bar's top plus its gap, scaled by the screen-height
+    // factor (column height / 1334).
+    static constexpr float BottomLimit(float optionBarY, float heightScale) {
+        return optionBarY + heightScale * kOptionBarGap;
     }
     // The pitch of a tile when `columns` letters span the row.
     static constexpr float TileWidth(float columnWidth, int columns) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "ads/CommonAds.h"
 #include "progress/Common.h"
 #include "screens/GameScene.h"
 
@@ -53,7 +54,7 @@ void ActHint() {
 }
 
 void ActMoreCoin() {
-    Common::CallReward();
+    CommonAds::CallReward();
 }
 
 constexpr std::array<AlertKind, 5> kKinds{{

@@ -126,6 +126,59 @@ ImageRef TileFilled() {
     return img;
 }
 
+// Tile marks are drawn on a canvas 1.3 times the tile's (the tile spans 15 to 115), so their
+// corner badges can sit over the tile's corners and stay large enough to read on a small board.
+constexpr float kMarkCanvas = 130;
+
+ImageRef MarkWrong() {
+    static ImageRef img = Make("markWrong", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.StrokeRoundRect({17, 17, 96, 96}, 15, 7, kMarkWrong);
+        a.FillEllipse({88, 0, 42, 42}, kWhite);
+        a.FillEllipse({92, 4, 34, 34}, kMarkWrong);
+        a.Line({101, 13}, {117, 29}, 5, kWhite);
+        a.Line({117, 13}, {101, 29}, 5, kWhite);
+    });
+    return img;
+}
+
+ImageRef MarkDoubled() {
+    static ImageRef img = Make("markDoubled", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.FillEllipse({0, 0, 42, 42}, kWhite);
+        a.FillEllipse({4, 4, 34, 34}, kMarkDoubled);
+        a.Text({4, 4, 34, 34}, "2", 28, kWhite);
+        // "=": the same letter stands in another group.
+        a.Line({47, 103}, {83, 103}, 5, kMarkDoubled);
+        a.Line({47, 111}, {83, 111}, 5, kMarkDoubled);
+    });
+    return img;
+}
+
+ImageRef MarkRevealed() {
+    static ImageRef img = Make("markRevealed", kMarkCanvas, kMarkCanvas, [](ImageAsset& a) {
+        a.Polyline({{79, 15}, {115, 15}, {115, 51}}, 2, kMarkHint, true);
+        a.Polyline({{84, 18}, {112, 18}, {112, 46}}, 10, kMarkHint);
+        a.Line({45, 104}, {85, 104}, 6, kMarkHint);
+    });
+    return img;
+}
+
+ImageRef OptionUsed() {
+    static ImageRef img = Make("optionUsed", 68, 78, [](ImageAsset& a) {
+        a.FillEllipse({42, 4, 22, 22}, kWhite);
+        a.FillEllipse({45, 7, 16, 16}, kInkSoft);
+        a.Line({20, 62}, {48, 62}, 5, kInkSoft);
+    });
+    return img;
+}
+
+ImageRef OptionGiven() {
+    static ImageRef img = Make("optionGiven", 68, 78, [](ImageAsset& a) {
+        a.Polyline({{4, 4}, {28, 4}, {4, 28}}, 3, kAccentDeep, true);
+        a.Polyline({{7, 7}, {21, 7}, {7, 21}, {7, 7}}, 8, kAccentDeep, true);
+    });
+    return img;
+}
+
 ImageRef CipherPlate() {
     static ImageRef img = Make("cipherPlate", 100, 60, [](ImageAsset& a) {
         a.FillRoundRect({18, 6, 64, 48}, 10, WithAlpha(kPaperDeep, 200));
@@ -180,6 +233,15 @@ ImageRef Card() {
         a.FillRoundRect({0, 8, 600, 592}, 36, kShade);
         a.FillRoundRect({0, 0, 600, 592}, 36, kPaper);
         a.StrokeRoundRect({6, 6, 588, 580}, 32, 4, kInkSoft);
+    });
+    return img;
+}
+
+ImageRef Strip() {
+    static ImageRef img = Make("strip", 740, 270, [](ImageAsset& a) {
+        a.FillRoundRect({0, 6, 740, 264}, 20, kShade);
+        a.FillRoundRect({0, 0, 740, 264}, 20, kPaper);
+        a.StrokeRoundRect({3, 3, 734, 258}, 18, 3, kInkSoft);
     });
     return img;
 }
@@ -293,6 +355,47 @@ ImageRef IconPlus() {
         a.FillEllipse({8, 8, 48, 48}, kAccent);
         a.Line({32, 18}, {32, 46}, 6, kWhite);
         a.Line({18, 32}, {46, 32}, 6, kWhite);
+    });
+    return img;
+}
+
+ImageRef IconGear() {
+    static ImageRef img = Make("iconGear", 64, 64, [](ImageAsset& a) {
+        for (int k = 0; k < 8; ++k) {
+            const float t = static_cast<float>(k) * kPi / 4;
+            a.Line({32 + std::cos(t) * 16, 32 + std::sin(t) * 16},
+                   {32 + std::cos(t) * 25, 32 + std::sin(t) * 25}, 9, kWhite);
+        }
+        Ring(a, {32, 32}, 14, 9, kWhite);
+    });
+    return img;
+}
+
+ImageRef IconStats() {
+    static ImageRef img = Make("iconStats", 64, 64, [](ImageAsset& a) {
+        a.FillRoundRect({10, 34, 12, 20}, 3, kWhite);
+        a.FillRoundRect({26, 20, 12, 34}, 3, kWhite);
+        a.FillRoundRect({42, 10, 12, 44}, 3, kWhite);
+    });
+    return img;
+}
+
+ImageRef TurnUpright() {
+    static ImageRef img = Make("turnUpright", 300, 240, [](ImageAsset& a) {
+        // The phone on its side, faint, and the same phone upright, firm: the way to hold it.
+        a.StrokeRoundRect({20, 130, 150, 86}, 14, 5, kPaperDeep);
+        a.FillRoundRect({192, 20, 86, 150}, 14, kInk);
+        a.FillRoundRect({200, 32, 70, 118}, 6, kBlankFill);
+        a.FillRoundRect({221, 156, 28, 6}, 3, kPaper);
+        // A tile with a letter on the upright screen: it is this game.
+        a.FillRoundRect({214, 70, 42, 42}, 8, kWhite);
+        a.StrokeRoundRect({214, 70, 42, 42}, 8, 3, kBlankEdge);
+        a.Text({214, 70, 42, 42}, "Q", 30, kInk);
+        // The quarter turn from one to the other.
+        std::vector<Vec2> arc = ArcPoints({170, 130}, 78, kPi * 1.05f, kPi * 1.45f, 16);
+        a.Polyline(arc, 7, kAccent);
+        const Vec2 tip = arc.back();
+        a.Polyline({{tip.x - 16, tip.y - 14}, tip, {tip.x - 12, tip.y + 15}}, 7, kAccent);
     });
     return img;
 }

@@ -77,6 +77,7 @@ class GameFace : public Component, public BoardFrame {
     // Opens an alert of any kind: reset, filled from its row (the error kinds with the title and
     // text given), shown and counted after TIME_SWITCH.
     void OpenAlert(int _kind, const std::string& _title = {}, const std::string& _alertStr = {});
+    bool AlertShown() const override { return canvasAlert && canvasAlert->ActiveInHierarchy(); }
     void ResetAlert(GameObject& _panel);
     void SetAlertInfo(GameObject& _panel, int _kind);
     bool IsEnoughCoinForHint() const;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/CommonAds.h"
 #include "board/GameSceneCG.h"
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Preferences.h"
 #include "progress/Coins.h"
 #include "progress/Common.h"
+#include "progress/Stats.h"
 #include "screens/GameFace.h"
 #include "screens/PanelMotion.h"
 #include "screens/Success.h"
@@ -65,6 +67,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
+    Stats::LevelStarted();
     Coins::Watch(*this, [this](int) { TotalCoinUpdate(); });
     TotalCoinUpdate();
     const int g = GetCurrGameId();
@@ -90,8 +93,8 @@ void GameScene::Start() {
             face->ShowCGGuide();
         }
     }
-    Common::CreateAds();
-    Common::CheckRewards();
+    CommonAds::CreateAds();
+    CommonAds::CheckRewards();
 }
 
 int GameScene::GetCurrGameId() const {
@@ -127,7 +130,7 @@ void GameScene::TotalCoinUpdate() {
 }
 
 void GameScene::ShowHint() {
-    // The board takes the coins when the letter shows (after its one-second wait).
+    // The board holds the price now and pays it from the store at the reveal, a second later.
     touchAllowed = true;
     if (GameFace::Inst && GameFace::Inst->canvasAlert) {
         GameFace::Inst->canvasAlert->SetActive(false);
@@ -187,6 +190,7 @@ void GameScene::GameSuccess(float _time, GameObject* _owner) {
                     Common::Prefs().SetInt(Common::GetKeyPackDoneAll(g, p), 1);
                 }
                 Coins::AddUnsaved(bonus);
+                Stats::LevelSolved(Common::Prefs());
                 Common::Prefs().Save();
                 Success* s =
                     (face && face->canvasSS) ? face->canvasSS->GetComponent<Success>() : nullptr;
@@ -212,7 +216,7 @@ void GameScene::ShowAds(float _time) {
         _time,
         [] {
             Log::Info("Show Ads.");
-            Common::ShowAds();
+            CommonAds::ShowAds();
         },
         "ShowAds");
 }

@@ -1,11 +1,14 @@
-// Typed letters, Escape and Enter turned into taps on the game's own buttons.
+// Typed letters, arrows, Tab, clearing, Escape and Enter turned into the game's own taps.
 #include "screens/KeyShortcuts.h"
 
 #include <string>
 #include <string_view>
 
+#include "board/GameSceneCG.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Widgets.h"
+#include "progress/GameScreen.h"
+#include "screens/GameFace.h"
 
 namespace qm {
 
@@ -25,6 +28,26 @@ const DefaultButton kDefaultButtons[] = {
     {"canvasSS", {"btnNext"}},
     {"canvasCG_GuideHandGuesture", {"btnIknow"}},
 };
+
+// A panel and the button that closes it, the one Escape presses. The quotation and the success
+// panel have none: their one way on is Enter's.
+struct CloseButton {
+    std::string_view panel;
+    std::string_view button;
+};
+const CloseButton kCloseButtons[] = {
+    {"canvasAlert", "btnClose"},
+    {"canvasCG_GuideHandGuesture", "btnClose"},
+    {"canvasControl", "btnClose"},
+    {"canvasCounts", ""},  // the strip is its own button
+};
+
+// Opens and closes the letter counts, as a tap on the blanks-left counter does.
+constexpr char32_t kCountsKey = U'#';
+
+// The refusal of a letter not offered: the option bar shakes sideways, briefly.
+constexpr double kRefuseSeconds = 0.3;
+constexpr float kRefuseOffset = 14;
 
 // Waiting keys give up after this many frames of a held contact (half a second).
 constexpr int kPatienceFrames = 30;
@@ -74,24 +97,102 @@ GameObject* PanelDefault(const Runtime& rt) {
     return nullptr;
 }
 
-}  // namespace
-
-GameObject* KeyShortcuts::TargetFor(const KeyPress& key) const {
-    if (key.modifiers & (kModCtrl | kModAlt | kModMeta)) {
-        return nullptr;
-    }
-    const Runtime& rt = GetRuntime();
-    switch (key.key) {
-        case KeyCode::Char:
-            return OptionFor(rt, key.ch);
-        case KeyCode::Escape:
-            return LiveButton(rt, "btnBack");
-        case KeyCode::Enter:
-            return PanelDefault(rt);
-        case KeyCode::Backspace:
-            return nullptr;
+// The CLOSE of the panel shown, if it has one; `shown` tells whether any such panel is up.
+GameObject* PanelClose(const Runtime& rt, bool& shown) {
+    shown = false;
+    for (const CloseButton& c : kCloseButtons) {
+        for (GameObject* panel : rt.FindAll(c.panel)) {
+            if (panel->ActiveInHierarchy()) {
+                shown = true;
+                const std::string path = c.button.empty()
+                                             ? std::string(c.panel)
+                                             : std::string(c.panel) + "/" + std::string(c.button);
+                if (GameObject* b = LiveButton(rt, path)) {
+                    return b;
+                }
+            }
+        }
     }
     return nullptr;
+}
+
+bool IsLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// A letter not offered is refused where the player could be choosing one: on the game screen
+// with touch allowed and the option bar up.
+bool RefusesHere() {
+    const GameScreen* screen = GameScreen::Live();
+    const BoardFrame* frame = BoardFrame::Live();
+    const GameObject* bar = frame ? frame->OptionBar() : nullptr;
+    return screen && screen->GetTouchAllowedState() && bar && bar->ActiveInHierarchy();
+}
+
+void Refuse() {
+    BoardFrame* frame = BoardFrame::Live();
+    GameObject* bar = frame ? frame->OptionBar() : nullptr;
+    if (!bar) {
+        return;
+    }
+    Runtime& rt = bar->GetRuntime();
+    if (rt.ReduceMotion()) {
+        rt.Animate(*bar, AlphaTween(0.4f, 1.0f, kRefuseSeconds).Named("refuse"));
+    } else {
+        rt.Animate(*bar, OffsetTween(Vec2{0, 0}, {kRefuseOffset, 0}, kRefuseSeconds, Ease::Shake)
+                             .Named("refuse"));
+    }
+}
+
+}  // namespace
+
+KeyShortcuts::Action KeyShortcuts::ActionFor(const KeyPress& key) const {
+    Action a;
+    if (key.modifiers & (kModCtrl | kModAlt | kModMeta)) {
+        return a;
+    }
+    const Runtime& rt = GetRuntime();
+    const GameSceneCG* board = GameSceneCG::Inst.Get();
+    switch (key.key) {
+        case KeyCode::Char:
+            if (key.ch == kCountsKey) {
+                a.tap = LiveButton(rt, "topFrame/btnCounts");
+                break;
+            }
+            a.tap = OptionFor(rt, key.ch);
+            a.refuse = !a.tap && IsLetter(key.ch) && RefusesHere();
+            break;
+        case KeyCode::Escape: {
+            bool panelShown = false;
+            a.tap = PanelClose(rt, panelShown);
+            if (!panelShown) {
+                a.tap = LiveButton(rt, "btnBack");
+            }
+            break;
+        }
+        case KeyCode::Enter:
+            a.tap = PanelDefault(rt);
+            break;
+        case KeyCode::Backspace:
+        case KeyCode::Delete:
+            a.tap = LiveButton(rt, "btnClear");
+            break;
+        case KeyCode::Left:
+        case KeyCode::Right:
+        case KeyCode::Up:
+        case KeyCode::Down: {
+            const Step step = key.key == KeyCode::Left    ? Step::Left
+                              : key.key == KeyCode::Right ? Step::Right
+                              : key.key == KeyCode::Up    ? Step::Up
+                                                          : Step::Down;
+            a.select = board ? board->StepFrom(step) : std::nullopt;
+            break;
+        }
+        case KeyCode::Tab:
+            a.select = board ? board->TabFrom((key.modifiers & kModShift) == 0) : std::nullopt;
+            break;
+    }
+    return a;
 }
 
 bool KeyShortcuts::TapButton(GameObject& button) {
@@ -126,10 +227,16 @@ void KeyShortcuts::Update() {
     while (!waiting_.empty()) {
         KeyPress k = waiting_.front().key;
         waiting_.erase(waiting_.begin());
-        GameObject* target = TargetFor(k);
-        if (target && TapButton(*target)) {
+        const Action a = ActionFor(k);
+        if (a.tap && TapButton(*a.tap)) {
             tapFrames_ = kTapFrames;
             return;
+        }
+        if (a.select && GameSceneCG::Inst) {
+            GameSceneCG::Inst->SelectByKey(*a.select);
+        }
+        if (a.refuse) {
+            Refuse();
         }
     }
 }

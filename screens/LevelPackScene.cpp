@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "progress/Common.h"
+#include "progress/Theme.h"
 #include "screens/GameScene.h"
 #include "screens/PackDetail.h"
 #include "screens/StartScene.h"
@@ -59,10 +60,10 @@ void LevelPackScene::OnPack(int _pack) {
     Button* btn = btnLst[static_cast<std::size_t>(_pack)].Get();
     if (auto* d = btn ? btn->GetGameObject().GetComponent<PackDetail>() : nullptr) {
         if (d->txtName) {
-            d->txtName->color = Common::blackColor;
+            d->txtName->color = Ink(Common::blackColor);
         }
         if (d->txtDone) {
-            d->txtDone->color = Common::blackColor;
+            d->txtDone->color = Ink(Common::blackColor);
         }
     }
     Common::SetStringAndSave(Common::KEY_LAST_SCENE, "LevelPackScene");

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Measures the game's start-up, memory, page and idle figures side by side with their baselines
 # in one run and prints one table (figure, game, baseline, ratio, target). Not part of ./test.
-#   scripts/figures.sh              everything (about 4 minutes)
-#   FIGURES_RUNS=7                  interleaved runs per start-up figure (the median is shown)
+#   scripts/figures.sh              everything (about 8 minutes)
+#   FIGURES_RUNS=15                 interleaved runs per start-up figure (the median is shown)
+#   FIGURES_SLOW_RUNS=5             interleaved page loads over slow 4G
 #   FIGURES_IDLE_RUNS=3             30-second idle samples of the browser
+#   FIGURES_TASK_BEFORE_MS=112      the page's first task at 4x before the work that shortened it
 #   FIGURES_SKIP="web desktop level" any of these parts left out
 # Builds build/release (the game, the minimal SDL2 window, the level start benchmarks) and
 # build/wasm (the page and the minimal Emscripten page) as needed. Raw figures go to build/figures.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-runs="${FIGURES_RUNS:-7}"
+runs="${FIGURES_RUNS:-15}"
 idle_runs="${FIGURES_IDLE_RUNS:-3}"
 skip=" ${FIGURES_SKIP:-} "
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
@@ -85,20 +87,21 @@ if [[ "$skip" != *" web "* ]]; then
   ln -s "$site" "$serve/game"; ln -s "$min" "$serve/min"
   echo '<!doctype html><html><head><meta charset="utf-8"><title>empty</title></head><body></body></html>' >"$serve/empty.html"
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$serve" >"$out/http.log" 2>&1 &
+  # The project's own server (compressed, as ./play --web serves), for both pages.
+  python3 scripts/serve.py "$serve" --port "$port" --quiet >"$out/http.log" 2>&1 &
   server=$!
   trap 'kill $server 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/empty.html')" 2>/dev/null && break
     sleep 0.1
   done
-  say "web: $runs interleaved first frames, then $idle_runs idle samples of 30 s (game screen against an empty page)"
+  say "web: $runs interleaved first frames (plain and at 4x CPU), ${FIGURES_SLOW_RUNS:-5} over slow 4G, taps and the wave at 4x, the first visit's bytes, then $idle_runs idle samples of 30 s"
   base="http://127.0.0.1:$port"
   QM_FIG_GAME_URL="$base/game/" QM_FIG_MIN_URL="$base/min/" QM_FIG_EMPTY_URL="$base/empty.html" \
-    QM_FIG_RUNS="$runs" QM_FIG_IDLE_RUNS="$idle_runs" QM_FIG_HZ="$(getconf CLK_TCK)" QM_FIG_OUT="$out/web.json" \
+    QM_FIG_RUNS="$runs" QM_FIG_IDLE_RUNS="$idle_runs" QM_FIG_SLOW_RUNS="${FIGURES_SLOW_RUNS:-5}" QM_FIG_HZ="$(getconf CLK_TCK)" QM_FIG_OUT="$out/web.json" \
     QM_CHROMIUM="$(command -v chromium || command -v chromium-browser)" NODE_PATH="$root/build/npm/node_modules" \
     node bench/frontends/web_figures.cjs
   kill $server 2>/dev/null || true
 fi
 
-python3 bench/frontends/figures_table.py "$out"
+FIGURES_TASK_BEFORE_MS="${FIGURES_TASK_BEFORE_MS:-112}" python3 bench/frontends/figures_table.py "$out"

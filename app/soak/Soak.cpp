@@ -762,7 +762,27 @@ class Player {
             Fault("the hint could not be bought with " + std::to_string(ledger_.coins) + " coins");
             return true;
         }
-        if (Chance(8)) {
+        if (Chance(10)) {
+            // A second hint alert within the wait: the balance it reads is without the first
+            // hint's price, which the store pays only at the reveal. Closed again without a step,
+            // since the ledger settles after the reveal.
+            Wait(Common::TIME_SWITCH + 2 * kFrame);
+            HandleAdverts();
+            if (SecondsToAction("ShowHint") > 0.5 && OpenHintAlert()) {
+                const bool affordable =
+                    ledger_.coins - Common::COIN_PER_HINT >= Common::COIN_PER_HINT;
+                if (!IsAlert(Common::Hint, affordable)) {
+                    Fault(std::string("a second hint within the wait ") +
+                          (affordable ? "refused" : "offered") + " with " +
+                          std::to_string(ledger_.coins) + " coins, " +
+                          std::to_string(Common::COIN_PER_HINT) + " of them held");
+                }
+                if (Shown("canvasAlert/btnClose")) {
+                    Tap("canvasAlert/btnClose");
+                    Wait(Common::TIME_SWITCH);
+                }
+            }
+        } else if (Chance(8)) {
             // Gone before the letter shows: nothing shown, nothing paid. Only when the screen
             // goes before the reveal is due (an advert may have taken the time meanwhile).
             Wait(Common::TIME_SWITCH + 2 * kFrame);

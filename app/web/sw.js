@@ -1,5 +1,7 @@
 // Keeps the game playable offline: the page, the program and the packs are cached on install;
-// requests go to the network first (so a new build shows at once) and fall back to the cache.
+// requests go to the network first (so a new build shows at once) and fall back to the cache. The
+// server sends compressed bodies varying on Accept-Encoding; the cache keeps them as the browser
+// decoded them, so a match ignores that Vary.
 const CACHE = 'quillmark-__QM_VERSION__';
 const FILES = __QM_FILES__;
 
@@ -22,5 +24,5 @@ self.addEventListener('fetch', (event) => {
       caches.open(CACHE).then((c) => c.put(req, copy));
     }
     return res;
-  }).catch(() => caches.match(req, { ignoreSearch: true }).then((hit) => hit || Response.error())));
+  }).catch(() => caches.match(req, { ignoreSearch: true, ignoreVary: true }).then((hit) => hit || Response.error())));
 });

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Desktop start-up figures under a private Xvfb: the first presented frame (from process start)
 and the peak memory of the game and of a minimal SDL2 window, run interleaved; also what a normal
-start prints that is not the game's own log."""
+start prints that is not the game's own log. The minimal window uses the game's renderer."""
 import argparse
 import json
 import os
@@ -70,11 +70,17 @@ def main():
         env.pop(k, None)
     env.update({"DISPLAY": display, "LD_PRELOAD": a.stamp, "QM_FIRST_FRAME_OUT": stamp_file,
                 "XDG_DATA_HOME": work})
-    results = {k: [] for k in variants}
     try:
-        # One warm-up of each (page cache, font cache), then interleaved runs.
-        for argv in variants.values():
-            run_once(argv, env, stamp_file)
+        # One warm-up of each (page cache, font cache), then interleaved runs. The minimal window
+        # draws with the renderer the game picked by default, so the ratio compares like with like.
+        warm = run_once(variants["game"], env, stamp_file)
+        picked = [l for l in warm["stderr"] if l.startswith("[info] renderer: ")]
+        software = not picked or picked[0].startswith("[info] renderer: software")
+        variants["min"] = [a.min, "2", "software" if software else "gl"]
+        results = {k: [] for k in variants}
+        for name, argv in variants.items():
+            if name != "game":
+                run_once(argv, env, stamp_file)
         for i in range(a.runs):
             names = list(variants)
             if i % 2:
@@ -85,7 +91,7 @@ def main():
         xvfb.terminate()
         xvfb.wait()
 
-    out = {}
+    out = {"minRenderer": variants["min"][2]}
     for name, runs in results.items():
         ok = [r for r in runs if r["rc"] == 0 and r["firstFrameMs"] is not None]
         entry = {"runs": len(runs), "ok": len(ok)}

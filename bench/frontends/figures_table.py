@@ -36,7 +36,8 @@ desk = load("desktop.json")
 if desk:
     m, g = desk["min"], desk["game"]
     ff, mf = g.get("firstFrameMs"), m.get("firstFrameMs")
-    row("desktop first frame, ms from exec (Xvfb)", ff, mf, "%.1f", "<= 1.3 x minimal SDL2 window",
+    row("desktop first frame, ms from exec (Xvfb)", ff, mf, "%.1f",
+        "<= 1.3 x minimal SDL2 window (%s)" % desk.get("minRenderer", "?"),
         ff is not None and mf is not None and ff <= 1.3 * mf)
     row("desktop peak memory, MiB", g.get("peakMiB"), m.get("peakMiB"), "%.1f", "< 40 MiB",
         g.get("peakMiB", 1e9) < 40)
@@ -53,10 +54,45 @@ if size:
     row("page download, KB gzip -9 (html+js+wasm)", size["game"] / 1000, size["min"] / 1000, "%.1f",
         "< 260 KB", size["game"] < 260000)
 web = load("web.json")
+
+
+def within(game, base, times):
+    return None if game is None or not base else game <= times * base
+
+
 if web:
-    f = web["firstFrame"]
-    row("page first frame, ms (headless Chromium)", f["game"], f["min"], "%.1f",
-        "<= 1.6 x minimal Emscripten page", f["game"] is not None and f["min"] and f["game"] <= 1.6 * f["min"])
+    f = web.get("firstFrame")
+    if f:
+        row("page first frame, ms (headless Chromium, phone)", f["game"], f["min"], "%.1f",
+            "<= 1.6 x minimal Emscripten page", within(f["game"], f["min"], 1.6))
+    x = web.get("throttle", 4)
+    f = web.get("throttledFirstFrame")
+    if f:
+        row("page first frame at %gx CPU, ms" % x, f["game"], f["min"], "%.1f", "<= 1.3 x minimal page",
+            within(f["game"], f["min"], 1.3))
+        before = float(os.environ.get("FIGURES_TASK_BEFORE_MS", "112"))
+        row("  longest task before it, ms (long tasks only)", f["gameTask"], before, "%.0f",
+            "<= 1/4 of %.0f ms (before)" % before, f["gameTask"] is not None and f["gameTask"] <= before / 4)
+    f = web.get("slowFirstFrame")
+    if f:
+        row("page first frame, slow 4G + %gx CPU, ms" % x, f["game"], f["min"], "%.0f",
+            "<= 1.5 x minimal page", within(f["game"], f["min"], 1.5))
+    lv, mt = web.get("level"), web.get("minTaps")
+    if lv and mt:
+        row("tap to fill shown at %gx CPU, ms" % x, lv["fillMs"], mt["fillMs"], "%.1f", "<= 1.3 x minimal page",
+            within(lv["fillMs"], mt["fillMs"], 1.3))
+        row("  tap on a blank to it picked, ms", lv["selectMs"], mt["fillMs"], "%.1f", "(for comparison)", None)
+        row("solved wave frame interval, median ms (MAVREN 1)", lv["waveMedianMs"], None, "%.1f", "<= 20 ms",
+            lv["waveMedianMs"] is not None and lv["waveMedianMs"] <= 20)
+        row("solved wave frame interval, p95 ms (MAVREN 1)", lv["waveP95Ms"], None, "%.1f", "<= 34 ms",
+            lv["waveP95Ms"] is not None and lv["waveP95Ms"] <= 34)
+        row("pack tap to its board shown, ms", lv["packTapMs"], None, "%.0f", "(for comparison)", None)
+        row("  longest frame of that load, ms", lv["packLoadMaxFrameMs"], None, "%.1f", "<= 50 ms",
+            lv["packLoadMaxFrameMs"] is not None and lv["packLoadMaxFrameMs"] <= 50)
+    fv = web.get("firstVisit")
+    if fv:
+        row("first visit, KB on the wire (10 s)", fv["wireBytes"] / 1000, None, "%.1f", "(for comparison)", None)
+        row("  the same decoded, KB", fv["decodedBytes"] / 1000, None, "%.1f", "(for comparison)", None)
     i = web.get("idle")
     if i:
         rows.append(("idle browser CPU, % of a core over 30 s", "%.2f" % i["gamePct"], "%.2f" % i["emptyPct"],

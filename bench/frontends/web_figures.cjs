@@ -1,26 +1,240 @@
-// Page figures in headless Chromium: the first drawn frame of the game's page and of a minimal
-// Emscripten page (interleaved, a fresh context each), and the CPU the whole browser spends over
-// an idle game screen against an empty page (two browsers, measured from /proc at once).
+// Page figures in headless Chromium as a 390 x 844 phone, the game's page beside a minimal
+// Emscripten page in the same run: first frames (interleaved, a fresh context each, both stamped
+// at the first animation frame after their first canvas draw), the same at 4x CPU throttling and
+// on a slow 4G link through the project's server, taps (to the frame that shows their result),
+// the solved wave's frame intervals, a pack tap to its board, the first visit's bytes, and the CPU
+// the whole browser spends over an idle game screen against an empty page.
 'use strict';
 const fs = require('fs');
-const { chromium } = require('playwright-core');
-
+const path = require('path');
 const env = process.env;
+process.env.QM_ARTIFACTS = process.env.QM_ARTIFACTS || path.join(path.dirname(env.QM_FIG_OUT), 'web-pages');
+const { chromium } = require('playwright-core');
+const pk = require('../../tests/web/pagekit.cjs');
+
 const gameUrl = env.QM_FIG_GAME_URL, minUrl = env.QM_FIG_MIN_URL, emptyUrl = env.QM_FIG_EMPTY_URL;
-const runs = +(env.QM_FIG_RUNS || 7), idleRuns = +(env.QM_FIG_IDLE_RUNS || 3);
+const runs = +(env.QM_FIG_RUNS || 15), idleRuns = +(env.QM_FIG_IDLE_RUNS || 3);
+const slowRuns = +(env.QM_FIG_SLOW_RUNS || 5), throttle = +(env.QM_FIG_THROTTLE || 4);
 const idleSeconds = +(env.QM_FIG_IDLE_SECONDS || 30);
+const parts = (env.QM_FIG_PARTS || 'first throttled slow taps wave bytes idle').split(/\s+/);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => { const s = xs.slice().sort((a, b) => a - b); return s.length ? s[(s.length - 1) >> 1] : null; };
+const sorted = (xs) => xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
+const median = (xs) => { const s = sorted(xs); return s.length ? s[(s.length - 1) >> 1] : null; };
+const pct = (xs, p) => { const s = sorted(xs); return s.length ? s[Math.min(s.length - 1, Math.ceil(p * s.length) - 1)] : null; };
 
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Slow 4G as the browser's own presets have it.
+const slow4g = { offline: false, latency: 562.5, downloadThroughput: 1.44e6 / 8, uploadThroughput: 675e3 / 8 };
+
+// Runs in every page before its own scripts: stamps the first animation frame after the first
+// canvas draw, keeps the long tasks, the start and end of every animation frame callback while
+// asked, and the last touch's time; a watch's check runs after each frame until it holds.
+const STAMP = () => {
+  const f = window.__fig = { firstDraw: 0, stamp: 0, tasks: [], frames: [], recording: false, watch: null, touchEnd: 0 };
+  const P = CanvasRenderingContext2D.prototype, names = ['fillRect', 'fill', 'fillText', 'drawImage'], orig = {};
+  names.forEach((n) => {
+    orig[n] = P[n];
+    P[n] = function () {
+      if (!f.firstDraw) {
+        f.firstDraw = performance.now();
+        names.forEach((m) => { P[m] = orig[m]; });
+        requestAnimationFrame(() => { f.stamp = performance.now(); });
+      }
+      return orig[n].apply(this, arguments);
+    };
+  });
+  try {
+    new PerformanceObserver((l) => { for (const e of l.getEntries()) f.tasks.push([e.startTime, e.duration]); })
+      .observe({ type: 'longtask', buffered: true });
+  } catch (e) { /* no long task timing */ }
+  addEventListener('touchend', (e) => { f.touchEnd = e.timeStamp; }, true);
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((ts) => {
+    const t0 = performance.now();
+    cb(ts);
+    const t1 = performance.now();
+    if (f.recording) f.frames.push([t0, t1]);
+    if (f.watch && f.watch.check()) { const w = f.watch; f.watch = null; w.done(t1); }
+  });
+};
 
 async function launch() {
   const server = await chromium.launchServer({ executablePath: env.QM_CHROMIUM, headless: true, args });
   const browser = await chromium.connect(server.wsEndpoint());
   return { server, browser, pid: server.process().pid };
+}
+
+async function newPage(browser, { cpu = 1, net = null } = {}) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(STAMP);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  if (net) { await cdp.send('Network.enable'); await cdp.send('Network.emulateNetworkConditions', net); }
+  return { context, page, cdp };
+}
+
+// First frame of one fresh load, and the longest task that started before it.
+async function firstFrame(browser, url, opts) {
+  const { context, page } = await newPage(browser, opts);
+  await page.goto(url, { waitUntil: 'commit' });
+  let r = null;
+  for (let i = 0; i < 1200 && !(r && r.stamp); i++) {
+    r = await page.evaluate(() => window.__fig && { stamp: window.__fig.stamp, first: window.__fig.firstDraw,
+      tasks: window.__fig.tasks }).catch(() => null);
+    if (!(r && r.stamp)) await sleep(25);
+  }
+  await sleep(300);  // long task entries come after the task
+  const tasks = await page.evaluate(() => window.__fig.tasks).catch(() => []);
+  await context.close();
+  if (!r || !r.stamp) return null;
+  const before = tasks.filter((t) => t[0] < r.first).map((t) => t[1]);
+  return { ms: r.stamp, task: before.length ? Math.max(...before) : 0 };
+}
+
+async function firstFrames(browser, n, opts) {
+  const game = [], min = [];
+  await firstFrame(browser, gameUrl, opts);  // warm-up (the server's and the browser's caches)
+  await firstFrame(browser, minUrl, opts);
+  for (let i = 0; i < n; i++) {
+    for (const which of i % 2 ? ['min', 'game'] : ['game', 'min']) {
+      const r = await firstFrame(browser, which === 'game' ? gameUrl : minUrl, opts);
+      (which === 'game' ? game : min).push(r);
+    }
+  }
+  const ms = (xs) => xs.map((x) => x && x.ms);
+  return { game: median(ms(game)), min: median(ms(min)), gameTask: median(game.map((x) => x && x.task)),
+           gameRuns: ms(game), minRuns: ms(min), gameTasks: game.map((x) => x && x.task) };
+}
+
+// Waits until the page has run no frame for `quiet` ms.
+async function settle(page, quiet = 400) {
+  let last = -1, since = Date.now();
+  for (let i = 0; i < 400; i++) {
+    const n = await page.evaluate(() => (window.qmTimings ? window.qmTimings().frames : window.__fig.frames.length));
+    if (n !== last) { last = n; since = Date.now(); } else if (Date.now() - since >= quiet) return;
+    await sleep(50);
+  }
+}
+
+// Arms a watch in the page: `check` (a page function's source) after each frame; resolves to
+// the animation frame after the one at whose end it first held, less the last touch's time,
+// with the frames in between.
+async function armWatch(page, check) {
+  await page.evaluate((src) => {
+    const f = window.__fig;
+    f.result = null; f.frames = []; f.recording = true;
+    const fn = new Function('return (' + src + ')();');
+    // Stamped like the first frame: at the animation frame after the one that drew it.
+    f.watch = { check: fn, done: () => { f.recording = false; requestAnimationFrame(() => { f.result = performance.now(); }); } };
+  }, check);
+}
+async function watched(page, ms = 8000) {
+  for (let i = 0; i < ms / 20; i++) {
+    const r = await page.evaluate(() => window.__fig.result !== null &&
+      { t: window.__fig.result - window.__fig.touchEnd, frames: window.__fig.frames.map((x) => x[1] - x[0]),
+        tasks: window.__fig.tasks.filter((x) => x[0] >= window.__fig.touchEnd).map((x) => x[1]) });
+    if (r) return r;
+    await sleep(20);
+  }
+  return null;
+}
+
+// The game's state from inside a frame's aftermath (a save may be holding the page's own hook).
+const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_state()))';
+
+// MAVREN's first level at `cpu` throttling: each group's blank tap and option tap timed to the
+// frame that shows it, the last fill's solved wave recorded frame by frame.
+async function playLevel(browser, cpu) {
+  const { context, page, cdp } = await newPage(browser);
+  const k = await pk.kit(page);
+  await page.goto(gameUrl);
+  let s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => o.name === 'btnPack_MAVREN'), null, 30000);
+  if (!s) throw new Error('no pack list');
+  await settle(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  await armWatch(page, `() => { const s = (${STATE})(); return s.scene === 'GameScene' && s.board && s.board.cells.length > 0; }`);
+  await k.tapObject(s, k.named(s, 'btnPack_MAVREN'));
+  const packTap = await watched(page, 20000);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  s = await k.openGate();
+  await settle(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  const select = [], fill = [];
+  let wave = null;
+  const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
+    (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+  for (let guard = 0; guard < 40; guard++) {
+    s = await k.state();
+    const left = hidden(s);
+    if (!left.length || s.scene !== 'GameScene') break;
+    const cell = left[0], letter = cell.letter.toLowerCase();
+    const groups = new Set(left.map((c) => c.letter.toLowerCase())).size;
+    await settle(page);
+    await armWatch(page, `() => { const s = (${STATE})(); return s.board.selected[0] === ${cell.row} && s.board.selected[1] === ${cell.column}; }`);
+    await k.tapObject(s, k.named(s, cell.tile));
+    const sel = await watched(page);
+    if (sel) select.push(sel.t);
+    await settle(page);
+    s = await k.state();
+    const opt = k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + letter);
+    if (!opt) break;
+    await armWatch(page, `() => { const s = (${STATE})(); return s.board.cells.filter((c) => c.letter.toLowerCase() === '${letter}' && c.bitInfo !== 2).every((c) => (c.fillingLetter || '').toLowerCase() === '${letter}'); }`);
+    await k.tapObject(s, opt);
+    const r = await watched(page);
+    if (r) fill.push(r.t);
+    if (groups === 1) {
+      // The last group: the wave follows; every frame of the next 3 s is kept.
+      await page.evaluate(() => { const f = window.__fig; f.frames = []; f.recording = true; f.waveFrom = performance.now(); });
+      await sleep(3000 * Math.max(1, cpu / 2));
+      wave = await page.evaluate(() => { const f = window.__fig; f.recording = false; return f.frames.map((x) => x[0]); });
+    }
+  }
+  await context.close();
+  const gaps = [];
+  if (wave) for (let i = 1; i < wave.length; i++) if (wave[i] - wave[i - 1] < 250) gaps.push(wave[i] - wave[i - 1]);
+  return {
+    packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
+    packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),
+    selectMs: median(select), fillMs: median(fill), fillRuns: fill, selectRuns: select,
+    waveMedianMs: median(gaps), waveP95Ms: pct(gaps, 0.95), waveFrames: gaps.length, waveGaps: gaps,
+  };
+}
+
+async function minTaps(browser, cpu, n = 9) {
+  const { context, page, cdp } = await newPage(browser);
+  await page.goto(minUrl);
+  await page.waitForFunction(() => window.firstDrawMs);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  const out = [];
+  for (let i = 0; i < n; i++) {
+    await sleep(300);
+    await armWatch(page, `() => (window.tapsFilled || 0) > ${i}`);
+    await page.touchscreen.tap(200, 400);
+    const r = await watched(page);
+    if (r) out.push(r.t);
+  }
+  await context.close();
+  return { fillMs: median(out), runs: out };
+}
+
+// What a first visit downloads: every response's bytes on the wire and decoded, over 10 s.
+async function firstVisitBytes(browser) {
+  const { context, page, cdp } = await newPage(browser);
+  const wire = new Map(), urls = new Map();
+  await cdp.send('Network.enable');
+  cdp.on('Network.responseReceived', (e) => urls.set(e.requestId, e.response.url));
+  cdp.on('Network.loadingFinished', (e) => wire.set(e.requestId, e.encodedDataLength));
+  await page.goto(gameUrl);
+  await sleep(10000);
+  const decoded = await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+    .reduce((a, e) => a + (e.decodedBodySize || 0), 0));
+  await context.close();
+  const files = [...wire].map(([id, n]) => [urls.get(id) || id, n]);
+  return { wireBytes: files.reduce((a, f) => a + f[1], 0), decodedBytes: decoded, files };
 }
 
 // utime + stime (with reaped children) of a process and all its descendants, in clock ticks.
@@ -40,89 +254,61 @@ function treeTicks(root) {
   return sum;
 }
 
-async function firstFrame(browser, url, read) {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  await page.goto(url);
-  let ms = null;
-  for (let i = 0; i < 400 && !ms; i++) { ms = await page.evaluate(read).catch(() => null); if (!ms) await sleep(25); }
-  await context.close();
-  return ms;
-}
-
-const screenOf = (s, o) => {
-  if (o.widget) return { x: o.pos[0], y: o.pos[1] };
-  const cam = s.camera, H = s.screen.height, W = s.screen.width, ppu = H / (2 * cam.size);
-  return { x: (o.pos[0] - cam.pos[0]) * ppu + W / 2, y: (o.pos[1] - cam.pos[1]) * ppu + H / 2 };
-};
-
 // The game page on its game screen with the first guide closed, then left alone.
 async function idleGameScreen(browser) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
+  const k = await pk.kit(page);
   await page.goto(gameUrl);
-  const ratio = 3;
-  const state = () => page.evaluate(() => (window.qmState ? window.qmState() : null));
-  const tap = async (s, o) => {
-    const p = screenOf(s, o);
-    await page.touchscreen.tap(p.x / ratio, (s.screen.height - p.y) / ratio);
-  };
-  const until = async (pred) => {
-    let s = null;
-    for (let i = 0; i < 400 && !(s && pred(s)); i++) { await sleep(50); s = await state(); }
-    return s && pred(s) ? s : null;
-  };
-  let s = await until((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)));
-  if (!s) throw new Error('the pack list did not appear');
-  await tap(s, s.objects.find((o) => /^btnPack_/.test(o.name)));
-  s = await until((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0);
-  if (!s) throw new Error('the game screen did not appear');
-  for (let i = 0; i < 10 && s.touchAllowed === false; i++) {
-    const b = s.objects.find((o) => o.button && /(btnIknow|btnClose|btnOk|btnOK)$/.test(o.name));
-    if (b) await tap(s, b);
-    await sleep(400);
-    s = await state();
-  }
-  await until((x) => x.actions.length === 0);
+  if (!(await k.toGameScreen())) throw new Error('the game screen did not appear');
+  await k.waitFor((x) => x.actions.length === 0, null, 20000);
   await sleep(3000);  // past the second after the last sound
   const audio = (await page.evaluate(() => window.qmTimings())).audio;
   return { context, page, audio };
 }
 
 async function main() {
-  const out = {};
+  const out = { throttle };
   const one = await launch();
-  const game = [], min = [];
-  await firstFrame(one.browser, gameUrl, () => window.qmTimings && window.qmTimings().firstDrawMs);  // warm-up
-  await firstFrame(one.browser, minUrl, () => window.firstDrawMs);
-  for (let i = 0; i < runs; i++) {
-    const order = i % 2 ? ['min', 'game'] : ['game', 'min'];
-    for (const which of order) {
-      if (which === 'game') game.push(await firstFrame(one.browser, gameUrl, () => window.qmTimings && window.qmTimings().firstDrawMs));
-      else min.push(await firstFrame(one.browser, minUrl, () => window.firstDrawMs));
-    }
+  const b = one.browser;
+  if (parts.includes('first')) out.firstFrame = await firstFrames(b, runs, {});
+  if (parts.includes('throttled')) out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
+  if (parts.includes('slow')) out.slowFirstFrame = await firstFrames(b, slowRuns, { cpu: throttle, net: slow4g });
+  if (parts.includes('taps')) {
+    // Three plays of the level, pooled: its three groups give three fills a play.
+    const plays = [];
+    for (let i = 0; i < +(env.QM_FIG_PLAYS || 3); i++) plays.push(await playLevel(b, throttle));
+    const all = (key) => [].concat(...plays.map((p) => p[key] || []));
+    const waves = all('waveGaps'), fills = all('fillRuns'), selects = all('selectRuns');
+    out.level = {
+      packTapMs: median(plays.map((p) => p.packTapMs)), packLoadMaxFrameMs: Math.max(...plays.map((p) => p.packLoadMaxFrameMs || 0)),
+      packLoadMaxTaskMs: Math.max(...plays.map((p) => p.packLoadMaxTaskMs || 0)),
+      fillMs: median(fills), selectMs: median(selects), waveMedianMs: median(waves), waveP95Ms: pct(waves, 0.95),
+      waveFrames: waves.length, plays,
+    };
+    out.minTaps = await minTaps(b, throttle);
   }
-  out.firstFrame = { game: median(game.filter(Boolean)), min: median(min.filter(Boolean)), gameRuns: game, minRuns: min };
-  await one.browser.close();
+  if (parts.includes('bytes')) out.firstVisit = await firstVisitBytes(b);
+  await b.close();
   await one.server.close();
 
   const idle = [];
-  for (let i = 0; i < idleRuns; i++) {
-    const a = await launch(), b = await launch();
+  for (let i = 0; parts.includes('idle') && i < idleRuns; i++) {
+    const a = await launch(), e = await launch();
     const g = await idleGameScreen(a.browser);
-    const ctxB = await b.browser.newContext(phone);
+    const ctxB = await e.browser.newContext(phone);
     await (await ctxB.newPage()).goto(emptyUrl);
     await sleep(3000);
-    const a0 = treeTicks(a.pid), b0 = treeTicks(b.pid), t0 = process.hrtime.bigint();
+    const a0 = treeTicks(a.pid), b0 = treeTicks(e.pid), t0 = process.hrtime.bigint();
     const f0 = await g.page.evaluate(() => window.qmTimings().frames);
     await sleep(idleSeconds * 1000);
-    const a1 = treeTicks(a.pid), b1 = treeTicks(b.pid), t1 = process.hrtime.bigint();
+    const a1 = treeTicks(a.pid), b1 = treeTicks(e.pid), t1 = process.hrtime.bigint();
     const f1 = await g.page.evaluate(() => window.qmTimings().frames);
     const audioAfter = (await g.page.evaluate(() => window.qmTimings())).audio;
     const secs = Number(t1 - t0) / 1e9, hz = +(env.QM_FIG_HZ || 100);
     idle.push({ gamePct: 100 * (a1 - a0) / hz / secs, emptyPct: 100 * (b1 - b0) / hz / secs,
                 frames: f1 - f0, audio: g.audio + '/' + audioAfter, seconds: secs });
-    for (const x of [a, b]) { await x.browser.close(); await x.server.close(); }
+    for (const x of [a, e]) { await x.browser.close(); await x.server.close(); }
   }
   if (idle.length) out.idle = { gamePct: median(idle.map((x) => x.gamePct)), emptyPct: median(idle.map((x) => x.emptyPct)),
                diffPct: median(idle.map((x) => x.gamePct - x.emptyPct)), runs: idle };

@@ -20,7 +20,7 @@ namespace {
 const char* kUsage =
     "usage: quillmark-headless [--data DIR] [--prefs FILE] [--size WxH] [--seed N]\n"
     "                          [--script FILE|-] [--scene NAME] [--ads NETWORK]\n"
-    "                          [--reduce-motion]\n"
+    "                          [--reduce-motion] [--dark]\n"
     "  --ads NETWORK  an advert network to play adverts from (default: none)\n";
 
 bool ParseNumber(const std::string& s, double* out) {
@@ -209,6 +209,19 @@ std::string RunLine(HeadlessGame& game, const std::string& raw) {
         }
         game.Prefs().SetString(w[1], RestAfter(line, 2));
         game.Prefs().Save();
+    } else if (verb == "clock") {
+        if (auto e = need(1); !e.empty()) {
+            return e;
+        }
+        if (auto step = ParseClockStep(w[1])) {
+            game.WallClock().Advance(*step);
+        } else if (auto t = ParseLocalTime(w[1])) {
+            game.WallClock().Set(*t);
+        } else {
+            return "clock: wants a local time (2026-12-25T10:00) or a step (+1d, +3h, +5m, "
+                   "+30s): " +
+                   w[1];
+        }
     } else if (verb == "state") {
         if (auto e = need(0); !e.empty()) {
             return e;
@@ -238,6 +251,10 @@ int RunHeadlessDriver(int argc, char** argv, const GameRegistration& registerGam
         }
         if (a == "--reduce-motion") {
             opts.reduceMotion = true;
+            continue;
+        }
+        if (a == "--dark") {
+            opts.dark = true;
             continue;
         }
         if (a != "--data" && a != "--prefs" && a != "--size" && a != "--seed" && a != "--script" &&

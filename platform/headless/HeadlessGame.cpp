@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/host/KeyTable.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
 #include "platform/services/Preferences.h"
@@ -36,9 +37,11 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
     services.random = &random_;
     services.sound = &sound_;
     services.browser = &browser_;
+    services.clock = &clock_;
     GetRuntime().SetServices(services);
     GetRuntime().SetRenderer(&renderer_);
     GetRuntime().SetReduceMotion(options_.reduceMotion);
+    GetRuntime().SetSystemDark(options_.dark);
 }
 
 HeadlessGame::~HeadlessGame() = default;
@@ -159,20 +162,11 @@ void HeadlessGame::Pinch(Vec2 c, float d1, float d2, double seconds) {
 }
 
 bool HeadlessGame::Key(std::string_view key) {
-    InputEvent e;
-    if (key == "Escape") {
-        e = InputEvent::Named(KeyCode::Escape);
-    } else if (key == "Backspace") {
-        e = InputEvent::Named(KeyCode::Backspace);
-    } else if (key == "Enter") {
-        e = InputEvent::Named(KeyCode::Enter);
-    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 32 &&
-               static_cast<unsigned char>(key[0]) < 127) {
-        e = InputEvent::Char(static_cast<char32_t>(key[0]));
-    } else {
+    std::optional<InputEvent> e = KeyEventFor(key);
+    if (!e) {
         return false;
     }
-    GetRuntime().PushEvent(e);
+    GetRuntime().PushEvent(*e);
     for (int i = 0; i < 3; ++i) {
         Frame();
     }

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/host/GameHost.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Clock.h"
 #include "puzzle/RandomSource.h"
 
 namespace qm {
@@ -32,6 +33,7 @@ struct HeadlessOptions {
     std::optional<std::uint64_t> seed;  // none: the generator's fixed default seed
     std::optional<std::string> scene;   // none: the first registered scene
     bool reduceMotion = false;          // the player's "reduce motion": fades only
+    bool dark = false;                  // the system prefers a dark look
 };
 
 // The headless game's speaker: keeps the clips played, in order (the latest kKeep), and plays
@@ -90,6 +92,7 @@ class HeadlessGame {
     // when that scene does not exist.
     bool Boot(const GameRegistration& registerGame);
 
+    GameHost& Host() { return host_; }
     Runtime& GetRuntime() { return host_.GetRuntime(); }
     Services& GetServices() { return host_.GetServices(); }
     Preferences& Prefs() { return *prefs_; }
@@ -97,6 +100,8 @@ class HeadlessGame {
     RecordingUrlOpener& Browser() { return browser_; }
     MemoryLogSink& Logs() { return logs_; }
     RecordingRenderer& Recorder() { return renderer_; }
+    // The wall clock runs with game time from 2026-01-01 12:00 until a script sets it.
+    SettableClock& WallClock() { return clock_; }
 
     void Frame() { GetRuntime().RunOneFrame(kFrame); }
     // Advances game time in whole frames (seconds × 60, rounded; at least one for s > 0).
@@ -114,8 +119,9 @@ class HeadlessGame {
     void Drag(Vec2 a, Vec2 b, double seconds);
     // Two fingers on a horizontal line through centre, from distance d1 to d2 over seconds.
     void Pinch(Vec2 centre, float d1, float d2, double seconds);
-    // A letter ("a") or a named key ("Escape", "Backspace", "Enter"), then the frames a
-    // keyboard shortcut's tap takes (three in all); false when the key is unknown.
+    // A letter ("a") or a named key of the host's key table ("Escape", "Enter", "Backspace",
+    // "Delete", "Left", "Right", "Up", "Down", "Tab", "Shift+Tab"), then the frames a keyboard
+    // shortcut's tap takes (three in all); false when the key is unknown.
     bool Key(std::string_view key);
     // The state dump (see the driver); takes the log lines, clips and addresses since the
     // previous call.
@@ -133,6 +139,7 @@ class HeadlessGame {
     RecordingSoundPlayer sound_;
     RecordingUrlOpener browser_;
     RecordingRenderer renderer_;
+    SettableClock clock_{[this] { return GetRuntime().Time(); }};
     GameHost host_;  // last: its runtime goes before the services it reaches
 };
 

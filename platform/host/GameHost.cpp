@@ -41,8 +41,16 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
     return rt.Boot(first);
 }
 
+bool PhoneSideways(float cssWidth, float cssHeight) {
+    return cssWidth > cssHeight && cssHeight < 500.0f;
+}
+
+void GameHost::SetPageSize(float cssWidth, float cssHeight) {
+    runtime_->Hold(PhoneSideways(cssWidth, cssHeight));
+}
+
 nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
-    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), opened_.TakeNew()};
+    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), sounds_.Muted(), opened_.TakeNew()};
     return BuildStateDump(*runtime_, services_.preferences, since);
 }
 

@@ -24,6 +24,11 @@ using GameRegistration = std::function<void(Runtime&, Services&)>;
 // gives the runtime its renderer, and pumps its events into the runtime; the host does the rest
 // the same way everywhere. Sounds and addresses pass through the host on their way to the front
 // end's own player and opener, so the state dump can list them.
+// A phone on its side: a page wider than tall and under 500 CSS pixels high. The game is laid
+// out for a phone held upright, and a sideways phone leaves it a column too small to play in;
+// desktop windows of any shape keep their centred column.
+bool PhoneSideways(float cssWidth, float cssHeight);
+
 class GameHost {
   public:
     explicit GameHost(int screenWidth = 750, int screenHeight = 1334);
@@ -39,6 +44,10 @@ class GameHost {
     // runtime the services as the registration left them and loads the first registered scene,
     // or `scene` when one is named. False, with a log line, when there is no such scene.
     bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
+
+    // The page's size in CSS pixels (the web front end, at start and on every resize): a phone
+    // held sideways holds the game under its hold card until it is turned upright again.
+    void SetPageSize(float cssWidth, float cssHeight);
 
     // The state dump, with the given log lines and the clips and addresses since the last one.
     nlohmann::json State(std::vector<LogLine> logLines);

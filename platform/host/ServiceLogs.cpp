@@ -23,7 +23,7 @@ std::vector<std::string> Take(std::deque<std::string>& fresh) {
 
 void SoundLog::PlayOneShot(const SoundRef& clip) {
     Keep(fresh_, clip ? clip->name : std::string(), kKeep);
-    if (next_) {
+    if (next_ && !muted_) {
         next_->PlayOneShot(clip);
     }
 }

@@ -12,16 +12,19 @@
 namespace qm {
 
 // Keeps the names of the clips played since the last take (the latest kKeep) and passes each
-// clip on to the front end's own player, if it has one.
+// clip on to the front end's own player, if it has one, unless the sound is switched off.
 class SoundLog final : public SoundPlayer {
   public:
     static constexpr std::size_t kKeep = 500;
     void SetPlayer(SoundPlayer* next) { next_ = next; }
     void PlayOneShot(const SoundRef& clip) override;
+    void SetMuted(bool muted) override { muted_ = muted; }
+    bool Muted() const { return muted_; }
     std::vector<std::string> TakeNew();
 
   private:
     SoundPlayer* next_ = nullptr;
+    bool muted_ = false;
     std::deque<std::string> fresh_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Preferences.h"
 
 namespace qm {
@@ -60,9 +61,13 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["scene"] = rt.CurrentSceneName();
     out["time"] = rt.Time();
     out["frame"] = rt.FrameCount();
+    if (const Clock* clock = rt.GetServices().clock) {
+        out["clock"] = FormatLocalTime(clock->Local());
+    }
     out["screen"] = {{"width", rt.ScreenWidth()}, {"height", rt.ScreenHeight()}};
     const Rect& col = rt.Column();
     out["column"] = {col.x, col.y, col.w, col.h};
+    out["held"] = rt.Held();
     json objects = json::array();
     rt.ForEachObject([&](GameObject& o) {
         if (!o.IsDestroyed() && o.ActiveInHierarchy()) {
@@ -90,6 +95,7 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     }
     out["log"] = std::move(log);
     out["sounds"] = since.sounds;
+    out["soundsMuted"] = since.soundsMuted;
     out["opened"] = since.opened;
     json actions = json::array();
     for (const auto& a : rt.PendingActions()) {

@@ -17,6 +17,7 @@ class Runtime;
 struct SinceLastDump {
     std::vector<LogLine> log;
     std::vector<std::string> sounds;  // clip names, in the order played
+    bool soundsMuted = false;         // the sound is switched off: the clips were not heard
     std::vector<std::string> opened;  // addresses handed to the opener, in order
 };
 

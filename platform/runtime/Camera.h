@@ -6,8 +6,10 @@
 
 namespace qm {
 
-// The reference screen the layouts are designed for: the game's column is this shape, scaled to
-// fit the screen (less its safe-area insets) and centred there.
+// The reference screen the layouts are designed for. The game's column is as tall as the screen
+// (less its safe-area insets) and as wide as the screen, but never wider than this shape allows;
+// a wider screen centres it. Layouts are scaled to fit the column's width, so on a taller column
+// the reference screen is 750 wide and taller than 1334.
 inline constexpr float kRefWidth = 750.0f;
 inline constexpr float kRefHeight = 1334.0f;
 
@@ -24,8 +26,10 @@ class Camera {
     int ScreenHeight() const { return height_; }
     // The portrait column in screen pixels; everything the game draws stays inside it.
     const Rect& Column() const { return column_; }
-    // Screen pixels per reference pixel of the column.
-    float ColumnScale() const { return column_.h / kRefHeight; }
+    // Screen pixels per reference pixel of the column: what fits the layouts to its width.
+    float ColumnScale() const { return column_.w / kRefWidth; }
+    // The column's height in reference pixels: 1334 unless the column is taller than the shape.
+    float ReferenceHeight() const { return column_.h / ColumnScale(); }
     // Screen pixels per world unit at the current view size.
     float PixelsPerUnit() const { return column_.h / (2.0f * orthographicSize); }
     // The normal view's half height: 100 screen pixels a world unit.

@@ -45,7 +45,7 @@ void Sprite::ExtendPressAreaOver(const Sprite& other) {
 }
 
 Rect Widget::ReferenceRect() const {
-    Rect parent{0, 0, kRefWidth, kRefHeight};
+    Rect parent{0, 0, kRefWidth, GetRuntime().MainCamera().ReferenceHeight()};
     if (fillScreen) {
         return parent;
     }
@@ -63,6 +63,9 @@ Rect Widget::ReferenceRect() const {
 Rect Widget::ScreenRect() const {
     const Camera& cam = GetRuntime().MainCamera();
     const Rect& col = cam.Column();
+    if (fillScreen) {
+        return col;  // exactly, not back and forth through reference pixels
+    }
     float s = cam.ColumnScale();
     Rect r = ReferenceRect();
     return {col.x + r.x * s, col.y + r.y * s, r.w * s, r.h * s};
@@ -131,9 +134,9 @@ void Camera::FitColumn() {
     float bottom = std::min(insets_.bottom, h - 1);
     float aw = std::max(1.0f, w - left - insets_.right);
     float ah = std::max(1.0f, h - bottom - insets_.top);
-    float s = std::min(aw / kRefWidth, ah / kRefHeight);
-    column_ = {left + (aw - kRefWidth * s) * 0.5f, bottom + (ah - kRefHeight * s) * 0.5f,
-               kRefWidth * s, kRefHeight * s};
+    // As tall as the safe area; a window wider than the portrait shape centres it.
+    float cw = std::min(aw, ah * kRefWidth / kRefHeight);
+    column_ = {left + (aw - cw) * 0.5f, bottom, cw, ah};
 }
 
 }  // namespace qm

@@ -60,6 +60,10 @@ class TextMeasurer {
     virtual ~TextMeasurer() = default;
     // Width in pixels of text (UTF-8) drawn at fontPx.
     virtual float Width(std::string_view text, float fontPx) const = 0;
+    // Width per pixel of font size, for text whose size changes from frame to frame (a scale
+    // tween): measured once at a base size and scaled, so a tween never measures again.
+    float WidthPerPx(std::string_view text) const { return Width(text, kBasePx) / kBasePx; }
+    static constexpr float kBasePx = 64;
 };
 
 // Every character 0.6 em wide: the headless estimate and the default.

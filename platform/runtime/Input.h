@@ -8,7 +8,8 @@
 
 namespace qm {
 
-enum class KeyCode { Char, Escape, Backspace, Enter };
+// Named keys; their names on each back end are in the host's key table (platform/host/KeyTable).
+enum class KeyCode { Char, Escape, Backspace, Enter, Delete, Tab, Left, Right, Up, Down };
 
 enum Modifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModMeta = 8 };
 

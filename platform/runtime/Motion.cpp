@@ -172,7 +172,7 @@ std::uint64_t Runtime::Animate(GameObject& owner, Tween t) {
     if (owner.destroyed_ || owner.template_ || !owner.ActiveInHierarchy()) {
         return 0;
     }
-    if (reduceMotion_ &&
+    if (ReduceMotion() &&
         (t.property == TweenProperty::Position || t.property == TweenProperty::Scale)) {
         return 0;
     }

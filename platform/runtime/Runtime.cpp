@@ -344,6 +344,18 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+void Runtime::ForEachTemplate(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        fn(o);
+        for (auto& ch : o.children_) {
+            visit(*ch);
+        }
+    };
+    for (auto& t : templates_) {
+        visit(*t);
+    }
+}
+
 std::vector<GameObject*> Runtime::FindAll(std::string_view path) const {
     std::vector<GameObject*> out;
     auto steps = SplitPath(path);
@@ -409,6 +421,9 @@ std::vector<PendingAction> Runtime::PendingActions() const {
 
 std::optional<double> Runtime::TimeUntilNextAction() const {
     std::optional<double> best;
+    if (held_) {
+        return best;  // nothing comes due while no time passes
+    }
     for (const auto& a : actions_) {
         double left = std::max(0.0, a.due - time_);
         if (!best || left < *best) {
@@ -447,7 +462,17 @@ void Runtime::PostToMain(std::function<void()> fn) {
 }
 
 void Runtime::RunOneFrame(double dt) {
-    time_ += std::max(0.0, dt);
+    if (held_) {
+        // The game stands still under the hold card: only resizes and the picture go on.
+        ++frame_;
+        ProcessEvents();
+        BuildDrawList();
+        if (renderer_) {
+            renderer_->Draw(drawList_);
+        }
+        return;
+    }
+    time_ += std::clamp(dt, 0.0, kMaxFrameSeconds);
     ++frame_;
     std::vector<std::function<void()>> posted;
     {
@@ -483,6 +508,9 @@ void Runtime::RunOneFrame(double dt) {
 }
 
 bool Runtime::NeedsFrame() const {
+    if (held_) {
+        return !events_.empty() || drawChanged_;
+    }
     if (!events_.empty() || input_.AnyContact() || pendingScene_ || !toDestroy_.empty() ||
         drawChanged_ || Moving()) {
         return true;
@@ -642,6 +670,41 @@ void Runtime::ReleaseInput(GameObject& obj) {
         auto o = w.lock();
         return !o || o.get() == &obj;
     });
+}
+
+void Runtime::SetHoldCard(GameObject& card) {
+    DontDestroyOnLoad(card);
+    card.SetActive(held_);
+    holdCard_ = card.weak_from_this();
+}
+
+void Runtime::Hold(bool on) {
+    if (on == held_) {
+        return;
+    }
+    held_ = on;
+    drawChanged_ = true;
+    auto card = holdCard_.lock();
+    if (!card || card->destroyed_) {
+        return;
+    }
+    if (on) {
+        // Drawn last, over everything, and the only thing that sees the input.
+        GameObject* root = card.get();
+        while (root->parent_) {
+            root = root->parent_;
+        }
+        auto it = std::find_if(roots_.begin(), roots_.end(),
+                               [root](const auto& r) { return r.get() == root; });
+        if (it != roots_.end()) {
+            std::rotate(it, it + 1, roots_.end());
+        }
+        card->SetActive(true);
+        CaptureInput(*card);
+    } else {
+        ReleaseInput(*card);
+        card->SetActive(false);
+    }
 }
 
 GameObject* Runtime::InputCapturer() const {

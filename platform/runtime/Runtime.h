@@ -32,7 +32,8 @@ struct PendingAction {
 };
 
 // One frame, RunOneFrame(dt):
-//   1. game time advances by dt; callbacks posted with PostToMain run, in order;
+//   1. game time advances by dt, at most kMaxFrameSeconds; callbacks posted with PostToMain run,
+//      in order;
 //   2. queued input events become this frame's input state (a release of a contact that began in
 //      this frame waits for the next frame, so every press is seen down for a frame);
 //   3. Start runs for components of active objects that have not started (tree order);
@@ -59,6 +60,7 @@ class Runtime {
 
     // --- services and back end ---
     Services& GetServices() { return services_; }
+    const Services& GetServices() const { return services_; }
     void SetServices(const Services& s) { services_ = s; }
     void SetRenderer(Renderer* r) { renderer_ = r; }
     // Null restores the fixed-width estimate.
@@ -110,6 +112,8 @@ class Runtime {
     GameObject* Root(std::size_t i) const { return roots_[i].get(); }
     // Depth first over the whole tree, in tree order (the tree must not change meanwhile).
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The same over the templates and their parts.
+    void ForEachTemplate(const std::function<void(GameObject&)>& fn) const;
 
     // --- timed actions and time ---
     // fn runs once game time has passed seconds (0: the next frame). Hiding or destroying the
@@ -134,9 +138,35 @@ class Runtime {
     std::vector<RunningTweenInfo> RunningTweens() const;
     // A tween runs or the last scene's picture is still fading.
     bool Moving() const { return !tweens_.empty() || !fadeItems_.empty(); }
-    // No movement, fades only (the player's "reduce motion" preference).
+    // No movement, fades only: the system's "reduce motion" preference, unless the player's
+    // own setting overrides it (none: follow the system).
     void SetReduceMotion(bool on) { reduceMotion_ = on; }
-    bool ReduceMotion() const { return reduceMotion_; }
+    void SetReduceMotionOverride(std::optional<bool> on) { reduceMotionOverride_ = on; }
+    bool ReduceMotion() const { return reduceMotionOverride_.value_or(reduceMotion_); }
+    // The system asks for a dark look (the browser's media query, the desktop's option); the
+    // game's listener hears each change.
+    void SetSystemDark(bool dark) {
+        if (dark != systemDark_) {
+            systemDark_ = dark;
+            if (onSystemDark_) {
+                onSystemDark_();
+            }
+        }
+    }
+    void OnSystemDark(std::function<void()> fn) { onSystemDark_ = std::move(fn); }
+    bool SystemDark() const { return systemDark_; }
+    // The window or page is shown (false while it is hidden or minimised); the front end tells,
+    // and the game's listener hears each change.
+    void SetInFront(bool front) {
+        if (front != inFront_) {
+            inFront_ = front;
+            if (onInFront_) {
+                onInFront_(front);
+            }
+        }
+    }
+    bool InFront() const { return inFront_; }
+    void OnInFront(std::function<void(bool)> fn) { onInFront_ = std::move(fn); }
     // Seconds the picture of a scene left fades out over the next one (0: a hard cut). The load
     // itself still happens at the end of the frame it is asked in.
     void SetSceneFade(double seconds) { sceneFade_ = seconds; }
@@ -148,6 +178,11 @@ class Runtime {
     void PushEvent(const InputEvent& e) { events_.push_back(e); }
     // Callable from any thread: fn runs at the start of the next frame, in posting order.
     void PostToMain(std::function<void()> fn);
+    // The most game time one frame may pass, whatever the front end measured: longer than any wait
+    // of the game, so every action due after a pause runs in the first frame back, but a machine
+    // that slept (a closed lid, a tab in the background) does not fast-forward minutes of adverts
+    // and their timeouts in one step. Every front end hands its wall-clock interval as it is.
+    static constexpr double kMaxFrameSeconds = 5.0;
     void RunOneFrame(double dt);
     bool QuitRequested() const { return quit_; }
     // Whether another frame would change anything: input or callbacks waiting, a contact held, a
@@ -164,7 +199,7 @@ class Runtime {
     int ScreenHeight() const { return camera_.ScreenHeight(); }
     // The game's portrait column in screen pixels (see Camera::Column).
     const Rect& Column() const { return camera_.Column(); }
-    // Screen pixels per reference pixel: min(height / 1334, width / 750) of the safe area.
+    // Screen pixels per reference pixel: the column's width / 750.
     float UiScale() const { return camera_.ColumnScale(); }
     // The quiet colour drawn around the column (over any world object reaching past it).
     void SetOutsideColor(Color32 c) { outsideColor_ = c; }
@@ -178,6 +213,15 @@ class Runtime {
     void ReleaseInput(GameObject& obj);
     // The object capturing the input now, or null.
     GameObject* InputCapturer() const;
+
+    // --- holding the game (a phone turned sideways) ---
+    // While held no game time passes: posted callbacks wait, nothing starts, updates, waits,
+    // moves or loads; the hold card (an object kept across scenes, hidden otherwise) is shown
+    // over the still picture and captures the input, so a contact held at the hold is taken
+    // from the game and nothing reaches it. Resizes still apply.
+    void SetHoldCard(GameObject& card);
+    void Hold(bool on);
+    bool Held() const { return held_; }
 
     // --- hit tests ---
     bool IsPointerOverWidget() const { return IsScreenPointOverWidget(input_.PointerPosition()); }
@@ -269,6 +313,11 @@ class Runtime {
     std::vector<TweenRun> tweens_;
     std::uint64_t nextTween_ = 1;
     bool reduceMotion_ = false;
+    std::optional<bool> reduceMotionOverride_;
+    bool systemDark_ = false;
+    std::function<void()> onSystemDark_;
+    bool inFront_ = true;
+    std::function<void(bool)> onInFront_;
     double sceneFade_ = 0.2;
     std::vector<DrawItem> fadeItems_;  // the last picture of the scene left
     std::size_t sceneItems_ = 0;       // items of the last draw list before the fade's
@@ -289,6 +338,8 @@ class Runtime {
     Vec2 heldAt_;
     std::vector<std::weak_ptr<GameObject>> captures_;
     std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
+    std::weak_ptr<GameObject> holdCard_;
+    bool held_ = false;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

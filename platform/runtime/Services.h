@@ -1,5 +1,5 @@
 // The services game code reaches through the front end: preferences, text resources, random
-// numbers, one-shot sounds, the browser, and the two advert network clients.
+// numbers, one-shot sounds, the browser, a clock, and the two advert network clients.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ namespace qm {
 class Preferences;    // platform/services/Preferences.h
 class TextResources;  // platform/services/Resources.h
 class RandomSource;   // puzzle/RandomSource.h
+class Clock;          // platform/services/Clock.h
 
 // A synthesized sound: mono, 16-bit, 44100 samples a second.
 struct SoundClip {
@@ -28,6 +29,9 @@ class SoundPlayer {
     virtual ~SoundPlayer() = default;
     // Starts the clip at once, overlapping whatever is already playing.
     virtual void PlayOneShot(const SoundRef& clip) = 0;
+    // The player's sound switch: while muted the clips asked for are not heard (a player that
+    // only records them may still record them).
+    virtual void SetMuted(bool muted) { (void)muted; }
 };
 
 class UrlOpener {
@@ -135,6 +139,7 @@ struct Services {
     RandomSource* random = nullptr;
     SoundPlayer* sound = nullptr;
     UrlOpener* browser = nullptr;
+    Clock* clock = nullptr;
     AdClient* ads = nullptr;            // first advert network
     VideoAdClient* videoAds = nullptr;  // second advert network
     // The packaged settings.json as the host read it before the registration; null when the

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/runtime/DrawList.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/ImageAsset.h"
 
@@ -56,6 +57,21 @@ class WorldText : public Component {
     Color32 color{0, 0, 0, 255};
     int sortOrder = 0;
     HAlign align = HAlign::Center;
+
+    // The text's width at fontPx, measured once per text (and measurer) at a base size.
+    float WidthAt(const TextMeasurer& m, float fontPx) const {
+        if (measuredBy_ != &m || measured_ != text) {
+            measured_ = text;
+            measuredBy_ = &m;
+            perPx_ = m.WidthPerPx(text);
+        }
+        return perPx_ * fontPx;
+    }
+
+  private:
+    mutable std::string measured_;
+    mutable const TextMeasurer* measuredBy_ = nullptr;
+    mutable float perPx_ = 0;
 };
 
 }  // namespace qm

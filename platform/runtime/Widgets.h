@@ -19,7 +19,8 @@ inline constexpr float kMinPressSize = 88.0f;
 
 // Makes its object a widget. Its rectangle is centred at anchor (0..1 within the parent widget's
 // rectangle, or the reference screen for a top widget) plus position, size wide and high, all in
-// reference pixels; the reference screen is the game's column (Camera::Column). fillScreen
+// reference pixels; the reference screen is the game's column (Camera::Column, 750 reference
+// pixels wide and Camera::ReferenceHeight high). fillScreen
 // stretches it over the whole column (for modal backgrounds).
 class Widget : public Component {
   public:
@@ -35,7 +36,7 @@ class Widget : public Component {
     Vec2 size{100, 100};
     bool fillScreen = false;
 
-    // The rectangle in reference pixels of the 750 x 1334 screen.
+    // The rectangle in reference pixels of the column (750 wide, 1334 or more high).
     Rect ReferenceRect() const;
     // The rectangle in screen pixels (bottom-left origin, y up).
     Rect ScreenRect() const;

@@ -31,7 +31,7 @@ void WorldItems::Add(const GameObject& o, Vec3 pos, Vec2 scale) {
     if (auto* t = o.GetComponent<WorldText>(); t && !t->text.empty() && t->color.a > 0) {
         Vec2 c = camera_.WorldToScreen(pos);
         float px = t->fontSize * std::fabs(scale.y) / kPixelsPerUnit * ppu_;
-        float w = measure_.Width(t->text, px);
+        float w = t->WidthAt(measure_, px);
         float x = t->align == HAlign::Left    ? c.x
                   : t->align == HAlign::Right ? c.x - w
                                               : c.x - w * 0.5f;

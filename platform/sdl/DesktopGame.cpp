@@ -26,8 +26,10 @@
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlUrlOpener.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/SystemRandom.h"
@@ -46,8 +48,9 @@ namespace {
 const char* kUsage =
     "usage: quillmark [--data DIR] [--prefs FILE] [--size WxH]\n"
     "                 [--state-out FILE] [--screenshot FILE] [--exit-after SECONDS]\n"
-    "                 [--frame-times FILE] [--software | --gl] [--version] [--help]\n"
-    "  --data DIR        the packaged data folder (level packs)\n"
+    "                 [--frame-times FILE] [--software | --gl] [--dark] [--reduce-motion]\n"
+    "                 [--version] [--help]\n"
+    "  --data DIR        the packaged data folder (level packs; default: %s)\n"
     "  --prefs FILE      the preferences file (default: the user's data folder)\n"
     "  --size WxH        the window size in pixels (default 450x800)\n"
     "  --state-out FILE  write the game's state as JSON when it exits (and on SIGUSR1)\n"
@@ -55,9 +58,32 @@ const char* kUsage =
     "  --exit-after S    quit after S seconds of game time\n"
     "  --software        draw without the GL driver (less memory, more CPU per frame)\n"
     "  --gl              draw with GL even where GL itself draws on the CPU\n"
-    "                    (by default such a machine gets the software renderer)\n";
+    "                    (by default such a machine gets the software renderer)\n"
+    "  --dark            the desktop prefers a dark look (the settings' SYSTEM theme)\n"
+    "  --reduce-motion   the desktop asks for less motion (the settings' SYSTEM motion)\n";
 
 std::atomic<bool> gDumpRequested{false};
+
+// The data installed beside the program (PREFIX/bin/quillmark finds PREFIX/share/quillmark), or
+// else the build's own.
+std::string DefaultDataRoot() {
+    namespace fs = std::filesystem;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path installed = fs::path(base) / ".." / "share" / "quillmark";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(installed / "Data", ec)) {
+            return fs::weakly_canonical(installed, ec).string();
+        }
+    }
+    return QM_DEFAULT_DATA_ROOT;
+}
+
+std::string Usage() {
+    std::string u = kUsage;
+    u.replace(u.find("%s"), 2, DefaultDataRoot());
+    return u;
+}
 
 extern "C" void OnDumpSignal(int) {
     gDumpRequested.store(true);
@@ -154,6 +180,7 @@ class DesktopGame {
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<TextResources> resources_;
     Pcg32 random_;
+    SystemClock clock_;
     sdl::SdlSoundPlayer sound_;
     sdl::SdlUrlOpener browser_;
     std::unique_ptr<GameHost> host_;  // after the services: its runtime goes first
@@ -292,7 +319,7 @@ void DesktopGame::UpdateScale() {
 }
 
 void DesktopGame::OpenServices() {
-    std::string data = options_.dataRoot.empty() ? QM_DEFAULT_DATA_ROOT : options_.dataRoot;
+    std::string data = options_.dataRoot.empty() ? DefaultDataRoot() : options_.dataRoot;
     prefs_ = std::make_unique<FilePreferences>(options_.prefsFile ? *options_.prefsFile
                                                                   : PrefsFileInDataFolder());
     resources_ = std::make_unique<TextResources>(data);
@@ -303,6 +330,7 @@ void DesktopGame::OpenServices() {
     services.random = &random_;
     services.sound = &sound_;
     services.browser = &browser_;
+    services.clock = &clock_;
 }
 
 Vec2 DesktopGame::ToScreen(float windowX, float windowY) const {
@@ -324,6 +352,12 @@ void DesktopGame::Handle(const SDL_Event& e) {
                 if (drawW_ != rt.ScreenWidth() || drawH_ != rt.ScreenHeight()) {
                     rt.PushEvent(InputEvent::ResizeTo(drawW_, drawH_));
                 }
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                host_->GetRuntime().SetInFront(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                host_->GetRuntime().SetInFront(true);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 redraw_ = true;
             }
@@ -391,27 +425,19 @@ void DesktopGame::Handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_TEXTINPUT: {
-            // Letters arrive as UTF-8 text; the game only offers ASCII letters.
-            for (const char* c = e.text.text; *c; ++c) {
-                auto u = static_cast<unsigned char>(*c);
-                if (u > 32 && u < 127) {
-                    rt.PushEvent(InputEvent::Char(static_cast<char32_t>(u)));
+        case SDL_TEXTINPUT:
+            for (const InputEvent& k : DesktopText(e.text.text)) {
+                rt.PushEvent(k);
+            }
+            break;
+        case SDL_KEYDOWN:
+            // Held keys do not repeat, as in the browser: one press, one step.
+            if (e.key.repeat == 0) {
+                if (auto k = DesktopKeyDown(e.key.keysym.sym, e.key.keysym.mod)) {
+                    rt.PushEvent(*k);
                 }
             }
             break;
-        }
-        case SDL_KEYDOWN: {
-            SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Escape));
-            } else if (k == SDLK_BACKSPACE) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Backspace));
-            } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-                rt.PushEvent(InputEvent::Named(KeyCode::Enter));
-            }
-            break;
-        }
         default:
             break;
     }
@@ -487,6 +513,8 @@ int DesktopGame::Run() {
     Runtime& rt = host_->GetRuntime();
     rt.SetTextMeasurer(renderer_.get());
     rt.SetRenderer(renderer_.get());
+    rt.SetSystemDark(options_.dark);
+    rt.SetReduceMotion(options_.reduceMotion);
     if (!host_->Boot(registerGame_)) {
         return 1;
     }
@@ -548,8 +576,7 @@ int DesktopGame::Run() {
         redraw_ = false;
         last = now;
         double workStart = Seconds();
-        // A long sleep (the machine suspended) should not fast-forward the game.
-        rt.RunOneFrame(std::min(elapsed, 5.0));
+        rt.RunOneFrame(elapsed);  // the runtime bounds what a long sleep may fast-forward
         frameMs_.push_back(static_cast<float>((Seconds() - workStart) * 1000.0));
         AfterFrame();
         if (firstFrame) {
@@ -608,7 +635,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
         std::string a = argv[i];
         auto value = [&](std::string* dst) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "quillmark: %s needs a value\n%s", a.c_str(), kUsage);
+                std::fprintf(stderr, "quillmark: %s needs a value\n%s", a.c_str(), Usage().c_str());
                 return false;
             }
             *dst = argv[++i];
@@ -616,7 +643,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         } else if (a == "--version") {
             std::printf("quillmark %s\n", QM_VERSION);
@@ -653,6 +680,10 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             out.renderer = DesktopOptions::Renderer::Software;
         } else if (a == "--gl") {
             out.renderer = DesktopOptions::Renderer::Gl;
+        } else if (a == "--dark") {
+            out.dark = true;
+        } else if (a == "--reduce-motion") {
+            out.reduceMotion = true;
         } else if (a == "--frame-times") {
             if (!value(&v)) {
                 return 2;
@@ -670,7 +701,7 @@ std::optional<int> ParseDesktopOptions(int argc, char** argv, DesktopOptions& ou
             }
             out.exitAfter = s;
         } else {
-            std::fprintf(stderr, "quillmark: unknown option %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "quillmark: unknown option %s\n%s", a.c_str(), Usage().c_str());
             return 2;
         }
     }

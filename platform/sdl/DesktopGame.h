@@ -18,6 +18,9 @@ struct DesktopOptions {
     // SDL's software renderer does the same work without the GL driver's memory and start-up.
     enum class Renderer { Auto, Software, Gl };
     Renderer renderer = Renderer::Auto;
+    // What this desktop asks of the look: the settings' "system" choices follow these.
+    bool dark = false;
+    bool reduceMotion = false;
     // Test hooks. The state dump and the screenshot are also written after the frame that
     // follows a SIGUSR1.
     std::optional<std::string> stateOut;    // state JSON, written at exit

@@ -13,6 +13,10 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // Rendered strings kept beyond this are dropped once they go a frame unused.
 constexpr std::size_t kTextCacheSoftLimit = 512;
+// Triangles take only the pixels whose centres they cover (the software rasteriser at half a
+// pixel's precision): a ring thinner than this loses runs of its outline, so a line of whole
+// pixels is drawn along its middle too.
+constexpr float kWholeStroke = 3.0f;
 
 SDL_Color ToSdl(Color32 c) {
     return {c.r, c.g, c.b, c.a};
@@ -247,6 +251,50 @@ void SdlRenderer::Thick(const std::vector<SDL_FPoint>& pts, bool closed, float w
     }
 }
 
+void SdlRenderer::PixelPath(const std::vector<SDL_FPoint>& pts, Color32 c) {
+    if (pts.size() < 2 || c.a == 0) {
+        return;
+    }
+    // The pixels the closed path passes through, walked in steps of at most half a pixel so that
+    // neighbours touch; runs along a row or a column become one pixel-aligned rectangle, whose
+    // whole-pixel corners every rasteriser fills exactly.
+    SDL_Color col = ToSdl(c);
+    struct Run {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Run> runs;
+    auto visit = [&runs](int x, int y) {
+        if (!runs.empty()) {
+            Run& r = runs.back();
+            if (x >= r.x0 - 1 && x <= r.x1 + 1 && y >= r.y0 - 1 && y <= r.y1 + 1 &&
+                ((r.y0 == r.y1 && y == r.y0) || (r.x0 == r.x1 && x == r.x0))) {
+                r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+                return;
+            }
+        }
+        runs.push_back({x, y, x, y});
+    };
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const SDL_FPoint a = pts[i];
+        const SDL_FPoint b = pts[(i + 1) % pts.size()];
+        const float len = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        const int steps = std::max(1, static_cast<int>(std::ceil(len * 2)));
+        for (int k = 0; k < steps; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            visit(static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
+                  static_cast<int>(std::floor(a.y + (b.y - a.y) * t)));
+        }
+    }
+    for (const Run& r : runs) {
+        const auto x0 = static_cast<float>(r.x0), y0 = static_cast<float>(r.y0);
+        const auto x1 = static_cast<float>(r.x1 + 1), y1 = static_cast<float>(r.y1 + 1);
+        const SDL_FPoint q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            verts_.push_back({q[k], col, {0, 0}});
+        }
+    }
+}
+
 void SdlRenderer::Flush() {
     if (verts_.empty()) {
         return;
@@ -281,6 +329,11 @@ void SdlRenderer::Draw(const DrawList& list) {
                     outer.push_back(outer.front());
                     Thick(outer, false, sw, rect->color);
                 }
+                if (sw < kWholeStroke) {
+                    SDL_FRect mid{r.x + sw * 0.5f, r.y + sw * 0.5f, r.w - sw, r.h - sw};
+                    PixelPath(RoundRectOutline(mid, std::max(0.0f, rect->radius - sw * 0.5f)),
+                              rect->color);
+                }
             }
         } else if (const auto* img = std::get_if<DrawImage>(&item)) {
             if (!img->image || img->color.a == 0) {
@@ -314,8 +367,10 @@ void SdlRenderer::Draw(const DrawList& list) {
                         if (outer.size() == inner.size()) {
                             FillRing(outer, inner, c);
                         } else {
-                            auto mid = RoundRectOutline(r, rad);
-                            Thick(mid, true, lw, c);
+                            Thick(RoundRectOutline(r, rad), true, lw, c);
+                        }
+                        if (lw < kWholeStroke) {
+                            PixelPath(RoundRectOutline(r, rad), c);
                         }
                         break;
                     }
@@ -330,6 +385,9 @@ void SdlRenderer::Draw(const DrawList& list) {
                         const SDL_FRect inner{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
                         const int n = EllipsePoints(outer);
                         FillRing(EllipseOutline(outer, n), EllipseOutline(inner, n), c);
+                        if (lw < kWholeStroke) {
+                            PixelPath(EllipseOutline(r, EllipsePoints(r)), c);
+                        }
                         break;
                     }
                     case K::Polyline: {

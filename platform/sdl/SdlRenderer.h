@@ -42,6 +42,8 @@ class SdlRenderer final : public Renderer, public TextMeasurer {
     void FillRing(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner,
                   Color32 c);
     void Thick(const std::vector<SDL_FPoint>& pts, bool closed, float width, Color32 c);
+    // A closed path one whole pixel wide, without gaps at any size or place.
+    void PixelPath(const std::vector<SDL_FPoint>& pts, Color32 c);
     void Flush();
 
     SDL_Renderer* renderer_;

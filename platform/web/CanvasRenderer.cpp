@@ -9,6 +9,15 @@
 EM_JS(void, qm_js_begin, (int w, int h, int r, int g, int b, int a), {
     QM.begin(w, h, r, g, b, a);
 });
+EM_JS(void, qm_js_new_frame, (), {
+    QM.pieces = [];
+});
+EM_JS(void, qm_js_begin_piece, (float x, float y, float w, float h, int r, int g, int b, int a), {
+    QM.beginPiece(x, y, w, h, r, g, b, a);
+});
+EM_JS(void, qm_js_end_piece, (), {
+    QM.endPiece();
+});
 EM_JS(void, qm_js_rect, (float x, float y, float w, float h, float radius, float stroke,
                          int r, int g, int b, int a), {
     QM.rect(x, y, w, h, radius, stroke, r, g, b, a);
@@ -61,25 +70,58 @@ void CanvasRenderer::Draw(const DrawList& list) {
     if (valid_ && list == last_) {
         return;
     }
-    const int H = list.height;
-    qm_js_begin(list.width, list.height, list.clearColor.r, list.clearColor.g, list.clearColor.b,
-                list.clearColor.a);
-    for (const DrawItem& item : list.items) {
-        if (const auto* r = std::get_if<DrawRect>(&item)) {
-            qm_js_rect(r->rect.x, static_cast<float>(H) - r->rect.y - r->rect.h, r->rect.w,
-                       r->rect.h, r->radius, r->strokeWidth, r->color.r, r->color.g, r->color.b,
-                       r->color.a);
-        } else if (const auto* t = std::get_if<DrawText>(&item)) {
-            qm_js_text(t->text.c_str(), t->fontPx, t->color.r, t->color.g, t->color.b, t->color.a,
-                       t->rect.x, static_cast<float>(H) - t->rect.y - t->rect.h, t->rect.w,
-                       t->rect.h, HAlignCode(t->align.h), VAlignCode(t->align.v));
-        } else if (const auto* im = std::get_if<DrawImage>(&item)) {
-            DrawImageItem(*im, H);
+    std::optional<std::vector<Rect>> damage;
+    if (valid_) {
+        damage = damage_.Between(last_, list);
+    }
+    if (!damage) {
+        DrawWhole(list);
+    } else {
+        const auto H = static_cast<float>(list.height);
+        const Color32 c = list.clearColor;
+        qm_js_new_frame();
+        for (const Rect& r : *damage) {
+            qm_js_begin_piece(r.x, H - r.y - r.h, r.w, r.h, c.r, c.g, c.b, c.a);  // y down
+            for (std::size_t i = 0; i < list.items.size(); ++i) {
+                if (damage_.Touches(i, r)) {
+                    DrawItemOn(list.items[i], list.height);
+                }
+            }
+            qm_js_end_piece();
         }
     }
     last_ = list;
     valid_ = true;
     ++drawn_;
+}
+
+void CanvasRenderer::RedrawAll() {
+    if (valid_) {
+        DrawWhole(last_);
+    }
+}
+
+void CanvasRenderer::DrawWhole(const DrawList& list) {
+    qm_js_begin(list.width, list.height, list.clearColor.r, list.clearColor.g, list.clearColor.b,
+                list.clearColor.a);
+    for (const DrawItem& item : list.items) {
+        DrawItemOn(item, list.height);
+    }
+    ++whole_;
+}
+
+void CanvasRenderer::DrawItemOn(const DrawItem& item, int height) {
+    const auto H = static_cast<float>(height);
+    if (const auto* r = std::get_if<DrawRect>(&item)) {
+        qm_js_rect(r->rect.x, H - r->rect.y - r->rect.h, r->rect.w, r->rect.h, r->radius,
+                   r->strokeWidth, r->color.r, r->color.g, r->color.b, r->color.a);
+    } else if (const auto* t = std::get_if<DrawText>(&item)) {
+        qm_js_text(t->text.c_str(), t->fontPx, t->color.r, t->color.g, t->color.b, t->color.a,
+                   t->rect.x, H - t->rect.y - t->rect.h, t->rect.w, t->rect.h,
+                   HAlignCode(t->align.h), VAlignCode(t->align.v));
+    } else if (const auto* im = std::get_if<DrawImage>(&item)) {
+        DrawImageItem(*im, height);
+    }
 }
 
 void CanvasRenderer::DrawImageItem(const DrawImage& item, int height) {

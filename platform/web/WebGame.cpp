@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebInput.h"
@@ -62,6 +63,10 @@ EM_JS(void, qm_js_start, (), {
 EM_JS(int, qm_js_reduce_motion, (), {
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
+// The browser's colour scheme.
+EM_JS(int, qm_js_prefers_dark, (), {
+    return window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches ? 1 : 0;
+});
 // clang-format on
 
 namespace qm {
@@ -76,10 +81,11 @@ struct WebGameState {
     std::unique_ptr<WebPreferences> prefs;
     std::unique_ptr<WebResources> resources;
     Pcg32 random = MakeRandom();
+    SystemClock clock;
     WebSoundPlayer sound;
     WebUrlOpener browser{OpenInNewTab};
-    CanvasRenderer renderer;
     CanvasTextMeasurer measurer;
+    CanvasRenderer renderer{measurer};
     GameHost host{750, 1334};
     std::unique_ptr<WebInput> input;
     GameRegistration registerGame;
@@ -117,10 +123,12 @@ void RunWebGame(const GameRegistration& registerGame) {
     services.random = &g->random;
     services.sound = &g->sound;
     services.browser = &g->browser;
+    services.clock = &g->clock;
     rt.SetRenderer(&g->renderer);
     rt.SetTextMeasurer(&g->measurer);
     rt.SetTargetFrameRate(60);
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
+    rt.SetSystemDark(qm_js_prefers_dark() != 0);
     g->registerGame = registerGame;
     // The page sets the real size now and asks for the first frame, which boots the game: a save
     // in a scene's Start then holds the frames that follow until storage answers.
@@ -143,6 +151,7 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
     int w = g->input->ScreenWidth(), h = g->input->ScreenHeight();
     g->input->SetViewport(cssW, cssH, ratio, {top, right, bottom, left});
+    g->host.SetPageSize(cssW, cssH);
     if (w != g->input->ScreenWidth() || h != g->input->ScreenHeight()) {
         g->renderer.Invalidate();
         // Before the first scene there is no frame to carry the resize yet.
@@ -166,7 +175,7 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         g->booted = true;
         g->host.Boot(g->registerGame);
     }
-    double dt = g->lastFrame ? std::clamp(now - *g->lastFrame, 0.0, 60.0) : 1.0 / 60.0;
+    double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);
     if (rt.NeedsFrame()) {
@@ -176,6 +185,18 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         return std::max(*wait, 0.001);
     }
     return -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_in_front(int front) {
+    if (g) {
+        g->host.GetRuntime().SetInFront(front != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_system_dark(int dark) {
+    if (g) {
+        g->host.GetRuntime().SetSystemDark(dark != 0);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void qm_web_mouse(int phase, float x, float y) {
@@ -199,6 +220,11 @@ EMSCRIPTEN_KEEPALIVE void qm_web_wheel(float x, float y, float deltaY, int ctrl)
 // True when the key means something to the game (the page then keeps it from the browser).
 EMSCRIPTEN_KEEPALIVE int qm_web_key(const char* key, int modifiers) {
     return g && g->input->Key(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
+// Whether qm_web_key would take the key; asked at once, while the key itself may wait.
+EMSCRIPTEN_KEEPALIVE int qm_web_key_known(const char* key, int modifiers) {
+    return qm::WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
 
 // A pack bundle that arrived in the background.
@@ -252,6 +278,18 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
 
 EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn() {
     return g ? static_cast<double>(g->renderer.FramesDrawn()) : 0;
+}
+
+// Frames drawn over the whole canvas (the rest drew only what changed).
+EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn_whole() {
+    return g ? static_cast<double>(g->renderer.FramesDrawnWhole()) : 0;
+}
+
+// The last frame drawn again over the whole canvas, for the test that compares it with pieces.
+EMSCRIPTEN_KEEPALIVE void qm_web_redraw_all() {
+    if (g) {
+        g->renderer.RedrawAll();
+    }
 }
 
 }  // extern "C"

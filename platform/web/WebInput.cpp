@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "platform/host/KeyTable.h"
 
 namespace qm {
 
@@ -84,25 +87,16 @@ void WebInput::Wheel(float cssX, float cssY, float deltaY, bool ctrl) {
 }
 
 bool WebInput::Key(std::string_view key, unsigned modifiers) {
-    if (modifiers & (kModCtrl | kModMeta | kModAlt)) {
-        return false;  // the browser's own shortcuts
+    std::optional<InputEvent> e = KeyEventFor(key, modifiers);
+    if (!e) {
+        return false;  // the browser keeps it, with its own shortcuts
     }
-    InputEvent e;
-    if (key == "Escape") {
-        e = InputEvent::Named(KeyCode::Escape);
-    } else if (key == "Enter") {
-        e = InputEvent::Named(KeyCode::Enter);
-    } else if (key == "Backspace") {
-        e = InputEvent::Named(KeyCode::Backspace);
-    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 32 &&
-               static_cast<unsigned char>(key[0]) < 127) {
-        e = InputEvent::Char(static_cast<char32_t>(key[0]));
-    } else {
-        return false;
-    }
-    e.modifiers = modifiers;
-    rt_.PushEvent(e);
+    rt_.PushEvent(*e);
     return true;
+}
+
+bool WebInput::Knows(std::string_view key, unsigned modifiers) {
+    return KeyEventFor(key, modifiers).has_value();
 }
 
 }  // namespace qm

@@ -34,9 +34,13 @@ class WebInput {
     // (a trackpad pinch arrives so too) it becomes wheel steps, which the runtime turns into a
     // one-frame two-finger pinch around the pointer; without, the page has nothing to scroll.
     void Wheel(float cssX, float cssY, float deltaY, bool ctrl);
-    // A key by its DOM name ("a", "Escape", "Enter"...), queued behind the touches that came
-    // before it; false when it means nothing here (the browser keeps it, with its shortcuts).
+    // A key by its DOM name ("a", "Escape", "ArrowLeft"...), through the host's key table,
+    // queued behind the touches that came before it; false when it means nothing here (the
+    // browser keeps it, with its shortcuts).
     bool Key(std::string_view key, unsigned modifiers);
+    // Whether Key would take it: the page asks at once, to keep the key from the browser, while
+    // the key itself may wait behind a save.
+    static bool Knows(std::string_view key, unsigned modifiers);
 
   private:
     int FingerFor(long touchId, bool allocate);

@@ -26,6 +26,7 @@ var QM = {
   stopped: false,
   soundsPlayed: 0,
   firstDrawAt: 0,
+  pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
   frameCount: 0,
 
@@ -36,11 +37,30 @@ var QM = {
     if (c.width !== w) c.width = w;
     if (c.height !== h) c.height = h;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.lineJoin = ctx.lineCap = 'round';  // the same strokes whatever was drawn before
+    QM.pieces = [];
     ctx.clearRect(0, 0, w, h);
     ctx.fillStyle = QM.rgba(r, g, b, a);
     ctx.fillRect(0, 0, w, h);
     if (!QM.firstDrawAt) QM.firstDrawAt = performance.now();
   },
+  // A frame that draws only where it changed, one rectangle (whole canvas pixels) at a time: it
+  // is cleared to the clear colour and clips what follows, until endPiece. One rectangle a clip:
+  // a clip of several would antialias the edges drawn inside it a little differently.
+  beginPiece: function (x, y, w, h, r, g, b, a) {
+    var ctx = QM.ctx;
+    QM.pieces.push(x, y, w, h);  // kept for the test that compares them with a whole frame
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.lineJoin = ctx.lineCap = 'round';
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+    ctx.clearRect(x, y, w, h);
+    ctx.fillStyle = QM.rgba(r, g, b, a);
+    ctx.fillRect(x, y, w, h);
+  },
+  endPiece: function () { QM.ctx.restore(); },
   path: function (x, y, w, h, radius) {
     var ctx = QM.ctx;
     var rr = Math.max(0, Math.min(radius, w / 2, h / 2));
@@ -249,12 +269,27 @@ var QM = {
       QM.unlockAudio();
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
       if ((mods & 14) || e.repeat) return;
-      if (e.key === 'Escape' || e.key === 'Enter' || e.key === 'Backspace' || e.key.length === 1) {
-        e.preventDefault();
-        var key = e.key;
-        QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
-      }
+      var key = e.key;
+      // Tab stays the browser's while the focus is on one of the page's own controls.
+      if (key === 'Tab' && e.target !== document.body && e.target !== c) return;
+      // The game's key table decides which keys are its own; the others stay the browser's.
+      if (!Module.ccall('qm_web_key_known', 'number', ['string', 'number'], [key, mods])) return;
+      e.preventDefault();
+      QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
     });
+    // The solving time stops while the page is hidden; a dark look follows the browser's.
+    document.addEventListener('visibilitychange', function () {
+      var front = document.hidden ? 0 : 1;
+      QM.send(function () { Module._qm_web_in_front(front); });
+    });
+    if (window.matchMedia) {
+      var scheme = window.matchMedia('(prefers-color-scheme: dark)');
+      var follow = function () {
+        var dark = scheme.matches ? 1 : 0;
+        QM.send(function () { Module._qm_web_system_dark(dark); });
+      };
+      if (scheme.addEventListener) scheme.addEventListener('change', follow);
+    }
     window.addEventListener('resize', QM.viewport);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', QM.viewport);
   },
@@ -478,6 +513,20 @@ var QM = {
       return JSON.parse(QM.lastState);
     };
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
+    // Draws the last frame again over the whole canvas and compares it with what the frames
+    // drawn in pieces left there: the pixels that differ and the largest difference of a channel.
+    window.qmRedrawCheck = function () {
+      var c = QM.canvas, before = QM.ctx.getImageData(0, 0, c.width, c.height).data;
+      Module._qm_web_redraw_all();
+      var after = QM.ctx.getImageData(0, 0, c.width, c.height).data, differ = 0, most = 0;
+      for (var i = 0; i < before.length; i += 4) {
+        var d = Math.max(Math.abs(before[i] - after[i]), Math.abs(before[i + 1] - after[i + 1]),
+                         Math.abs(before[i + 2] - after[i + 2]));
+        if (d) { differ++; if (d > most) most = d; }
+      }
+      return { pixels: before.length / 4, differ: differ, most: most, whole: Module._qm_web_frames_drawn_whole(),
+               frames: Module._qm_web_frames_drawn() };
+    };
     window.qmTimings = function () {
       return { firstDrawMs: QM.firstDrawAt, frames: QM.frameCount, frameTimes: QM.frameTimes.slice(),
                wasmBytes: HEAPU8.length,

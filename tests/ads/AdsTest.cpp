@@ -2,8 +2,15 @@
 // a scripted advert network.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "ads/AdSettings.h"
 #include "ads/AdvertObjects.h"
+#include "ads/CommonAds.h"
 #include "ads/InterAdsDouble.h"
 #include "ads/NetworkRewardAds.h"
 #include "ads/RewardAds.h"
@@ -46,7 +53,7 @@ class AdsTest : public ::testing::Test {
 
     // Both interstitial slots requested and loaded.
     void LoadBothSlots() {
-        Common::CreateAds();
+        CommonAds::CreateAds();
         net.LastInterstitial(kUnit0)->FinishLoad();
         net.LastInterstitial(kUnit1)->FinishLoad();
     }
@@ -72,16 +79,16 @@ TEST_F(AdsTest, ShowAdsShowsSlotsInOrderThenRequestsBoth) {
 
     auto* slot0 = net.LastInterstitial(kUnit0);
     auto* slot1 = net.LastInterstitial(kUnit1);
-    Common::ShowAds();
+    CommonAds::ShowAds();
     EXPECT_EQ(slot0->shows, 1);
     EXPECT_TRUE(slot0->destroyed) << "a shown slot is destroyed at once";
     EXPECT_EQ(slot1->shows, 0);
 
-    Common::ShowAds();
+    CommonAds::ShowAds();
     EXPECT_EQ(slot1->shows, 1);
     EXPECT_EQ(net.interstitials.size(), 2u) << "nothing is re-requested while one was shown";
 
-    Common::ShowAds();
+    CommonAds::ShowAds();
     ASSERT_EQ(net.interstitials.size(), 4u) << "the third show requests both slots";
     EXPECT_EQ(net.interstitials[2]->unitId, kUnit0);
     EXPECT_EQ(net.interstitials[3]->unitId, kUnit1);
@@ -101,14 +108,14 @@ TEST_F(AdsTest, ShowAdsPicksTheFirstLoadedSlot) {
         if (!InterAdsDouble::Inst)
             Boot();
         InterAdsDouble::Inst->interstitials = {};
-        Common::CreateAds();
+        CommonAds::CreateAds();
         auto* s0 = net.LastInterstitial(kUnit0);
         auto* s1 = net.LastInterstitial(kUnit1);
         if (c.loaded0)
             s0->FinishLoad();
         if (c.loaded1)
             s1->FinishLoad();
-        Common::ShowAds();
+        CommonAds::ShowAds();
         EXPECT_EQ(s0->shows, c.shown == 0 ? 1 : 0);
         EXPECT_EQ(s1->shows, c.shown == 1 ? 1 : 0);
         EXPECT_EQ(net.interstitials.size(), c.shown < 0 ? 4u : 2u);
@@ -117,18 +124,18 @@ TEST_F(AdsTest, ShowAdsPicksTheFirstLoadedSlot) {
 
 TEST_F(AdsTest, CreateAdsReplacesOnlyWhatIsNotLoaded) {
     Boot();
-    Common::CreateAds();
+    CommonAds::CreateAds();
     auto* pending0 = net.LastInterstitial(kUnit0);
     net.LastInterstitial(kUnit1)->FinishLoad();
-    Common::CreateAds();
+    CommonAds::CreateAds();
     EXPECT_TRUE(pending0->destroyed) << "a pending request is replaced";
     EXPECT_NE(net.LastInterstitial(kUnit0), pending0);
     EXPECT_EQ(net.interstitials.size(), 3u) << "the loaded slot 1 is kept";
 
     // Slot 0 shown, slot 1 still loaded: the next opening requests slot 0 only.
     net.LastInterstitial(kUnit0)->FinishLoad();
-    Common::ShowAds();
-    Common::CreateAds();
+    CommonAds::ShowAds();
+    CommonAds::CreateAds();
     EXPECT_EQ(net.interstitials.size(), 4u);
     EXPECT_EQ(net.interstitials.back()->unitId, kUnit0);
 
@@ -230,7 +237,7 @@ TEST_F(AdsTest, CallRewardChoosesAReadyNetwork) {
         if (c.draw >= 0)
             random.Push(c.draw);
         logs.Clear();
-        Common::CallReward();
+        CommonAds::CallReward();
         EXPECT_EQ(random.Left(), 0u);
         EXPECT_EQ(FirstNetworkAd().shows, c.firstShows);
         EXPECT_EQ(static_cast<int>(net.videoShows.size()), c.secondShows);
@@ -244,13 +251,13 @@ TEST_F(AdsTest, CheckRewardsReRequestsWhatIsNotReady) {
     EXPECT_EQ(net.rewarded[0]->unitId, "PLACEHOLDER-rewarded-unit");
     EXPECT_EQ(net.initializeCalls, 1);
 
-    Common::CheckRewards();  // still loading: replaced; video not ready: initialised again
+    CommonAds::CheckRewards();  // still loading: replaced; video not ready: initialised again
     EXPECT_EQ(net.rewarded.size(), 2u);
     EXPECT_EQ(net.initializeCalls, 2);
 
     FirstNetworkAd().FinishLoad();
     net.ready.insert("rewardedVideo");
-    Common::CheckRewards();
+    CommonAds::CheckRewards();
     EXPECT_EQ(net.rewarded.size(), 2u);
     EXPECT_EQ(net.initializeCalls, 2);
 }
@@ -345,7 +352,7 @@ TEST_F(AdsTest, RewardIsPaidWithOrWithoutAGameScreen) {
     GameScene::Inst->touchAllowed = false;
 
     FirstNetworkAd().FinishLoad();
-    Common::CallReward();
+    CommonAds::CallReward();
     FirstNetworkAd().Earn(10);
     EXPECT_EQ(Coins(), 157) << "paid once, by the game screen";
     EXPECT_TRUE(GameScene::Inst->touchAllowed);
@@ -353,7 +360,7 @@ TEST_F(AdsTest, RewardIsPaidWithOrWithoutAGameScreen) {
     // The player leaves during the next video: the reward still reaches the balance.
     NetworkRewardAds::Inst->CreateAndLoad();
     FirstNetworkAd().FinishLoad();
-    Common::CallReward();
+    CommonAds::CallReward();
     rt.LoadScene("Other");
     rt.RunOneFrame(0.1);
     ASSERT_FALSE(GameScene::Inst);
@@ -377,7 +384,7 @@ TEST_F(AdsTest, SettingsFileGivesIdsAndStoreAddress) {
     ApplyAdSettings(*s);
     EXPECT_EQ(Common::androidURL, "https://store.invalid/x");
     Boot();
-    Common::CreateAds();
+    CommonAds::CreateAds();
     EXPECT_EQ(net.interstitials[0]->unitId, "i0");
     EXPECT_EQ(net.rewarded[0]->unitId, "r");
     EXPECT_TRUE(net.testMode);
@@ -391,6 +398,25 @@ TEST_F(AdsTest, SettingsFileGivesIdsAndStoreAddress) {
     EXPECT_EQ(shipped.myPlacementId, "rewardedVideo");
     EXPECT_FALSE(shipped.testMode);
     EXPECT_NE(shipped.androidRewardGameId.find("PLACEHOLDER"), std::string::npos);
+}
+
+// The built-in settings are the shipped file's: a missing or broken file changes nothing.
+TEST(AdSettingsDefaults, AreTheShippedFilesValues) {
+    std::ifstream in(QM_SETTINGS_SOURCE);
+    ASSERT_TRUE(in) << QM_SETTINGS_SOURCE;
+    const nlohmann::json file = nlohmann::json::parse(in);
+    const AdSettings d;
+    EXPECT_EQ(file["store"]["androidURL"], d.androidURL);
+    EXPECT_EQ(d.androidURL, Common::kStoreAddressPlaceholder);
+    const nlohmann::json& ads = file["ads"];
+    EXPECT_EQ(ads["androidInterAdsIdArr"],
+              nlohmann::json(std::vector<std::string>(d.androidInterAdsIdArr.begin(),
+                                                      d.androidInterAdsIdArr.end())));
+    EXPECT_EQ(ads["rewardedUnitId"], d.rewardedUnitId);
+    EXPECT_EQ(ads["androidRewardGameId"], d.androidRewardGameId);
+    EXPECT_EQ(ads["iOSRewardGameId"], d.iOSRewardGameId);
+    EXPECT_EQ(ads["testMode"], d.testMode);
+    EXPECT_EQ(ads["myPlacementId"], d.myPlacementId);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AdvertObjects.h"
+#include "ads/CommonAds.h"
 #include "ads/InterAdsDouble.h"
 #include "ads/NetworkRewardAds.h"
 #include "ads/RewardAds.h"
@@ -150,14 +151,14 @@ TEST_F(DemoNetworkTest, LoadsCompleteAfterTheDelayOrFail) {
 
 TEST_F(DemoNetworkTest, InterstitialClosesOnlyAfterItsCountdown) {
     Start(Quick());
-    Common::CreateAds();
+    CommonAds::CreateAds();
     Run(0.6);
     ASSERT_TRUE(InterAdsDouble::Inst->IsThisInterAvailable(0));
     int opened = 0, closed = 0;
     InterAdsDouble::Inst->OnAdOpeningEvent.Subscribe([&] { ++opened; });
     InterAdsDouble::Inst->OnAdClosedEvent.Subscribe([&] { ++closed; });
 
-    Common::ShowAds();
+    CommonAds::ShowAds();
     EXPECT_EQ(demo->Showing(), Kind::Interstitial);
     EXPECT_FALSE(InterAdsDouble::Inst->IsThisInterAvailable(0)) << "shown and destroyed";
     rt.RunOneFrame(kFrame);
@@ -175,9 +176,9 @@ TEST_F(DemoNetworkTest, InterstitialClosesOnlyAfterItsCountdown) {
 TEST_F(DemoNetworkTest, TheAdvertKeepsToTheGamesColumnInAWideWindow) {
     Start(Quick());
     rt.PushEvent(InputEvent::ResizeTo(2000, 800));
-    Common::CreateAds();
+    CommonAds::CreateAds();
     Run(0.6);
-    Common::ShowAds();
+    CommonAds::ShowAds();
     rt.RunOneFrame(kFrame);
     ASSERT_EQ(demo->Showing(), Kind::Interstitial);
     const Rect col = rt.Column();
@@ -208,7 +209,7 @@ TEST_F(DemoNetworkTest, VideoWatchedToTheEndPaysAndSkippedDoesNot) {
 
     // Both ready: the draw of 1 picks the first network.
     random.Push(1);
-    Common::CallReward();
+    CommonAds::CallReward();
     EXPECT_EQ(demo->Showing(), Kind::Rewarded);
     Run(2.1);
     EXPECT_EQ(Coins(), 150) << "earned at the end of the video, before it is closed";
@@ -216,7 +217,7 @@ TEST_F(DemoNetworkTest, VideoWatchedToTheEndPaysAndSkippedDoesNot) {
     EXPECT_EQ(demo->Showing(), Kind::None);
 
     // Now only the second network is ready: skipping pays nothing and initialises it again.
-    Common::CallReward();
+    CommonAds::CallReward();
     EXPECT_EQ(demo->Showing(), Kind::Video);
     int initsBefore = demo->InitializeCount();
     Run(0.5);
@@ -229,7 +230,7 @@ TEST_F(DemoNetworkTest, VideoWatchedToTheEndPaysAndSkippedDoesNot) {
     // Watched to the end and closed: the second network pays.
     Run(0.6);
     ASSERT_TRUE(RewardAds::Inst->IsRewardAvailable());
-    Common::CallReward();
+    CommonAds::CallReward();
     Run(2.1);
     Tap("AdClose");
     Run(0.1);
@@ -241,7 +242,7 @@ TEST_F(DemoNetworkTest, AdvertStaysOnTopAndSwallowsPressesAcrossSceneChanges) {
     Start(Quick());
     Run(0.6);
     random.Push(0);
-    Common::CallReward();  // the second network's video
+    CommonAds::CallReward();  // the second network's video
     ASSERT_EQ(demo->Showing(), Kind::Video);
     rt.LoadScene("Busy");
     rt.RunOneFrame(kFrame);
@@ -292,14 +293,14 @@ TEST_F(DemoNetworkTest, FailedShowsReportFailure) {
     Start(s);
     Run(0.6);
     random.Push(1);
-    Common::CallReward();
+    CommonAds::CallReward();
     rt.RunOneFrame(kFrame);
     EXPECT_EQ(demo->Showing(), Kind::None);
     EXPECT_TRUE(logs.Contains(
         "HandleRewardedAdFailedToShow event received with message: Demo network: the rewarded "
         "advert could not be shown"));
     logs.Clear();
-    Common::CallReward();  // only the second network is left ready
+    CommonAds::CallReward();  // only the second network is left ready
     rt.RunOneFrame(kFrame);
     EXPECT_TRUE(logs.Contains("Reward failed."));
     EXPECT_EQ(Coins(), 0);
@@ -338,7 +339,7 @@ TEST(DemoNetworkSetUp, FrontEndInstallsNetworkAndObjects) {
         }
         EXPECT_TRUE(NetworkRewardAds::Inst->IsRewardAdAvailable());
         EXPECT_TRUE(RewardAds::Inst->IsRewardAvailable());
-        Common::CreateAds();
+        CommonAds::CreateAds();
     }
     Common::SetPrefs(nullptr);
 }

@@ -163,6 +163,14 @@ TEST(BoardBuild, ASecondBoardDestroysItselfAndLeavesInst) {
     EXPECT_EQ(CountNamed(g, "letter_0_0"), 1);
 }
 
+std::string ManyWords(const std::string& word, int n) {
+    std::string s = word;
+    for (int k = 1; k < n; ++k) {
+        s += " " + word;
+    }
+    return s;
+}
+
 TEST(BoardBuild, UnreadableLevelLeavesAnEmptyBoard) {
     struct Case {
         const char* what;
@@ -174,11 +182,13 @@ TEST(BoardBuild, UnreadableLevelLeavesAnEmptyBoard) {
         {"three lines", OneLevel("T\nA\nHI BOB\n"), "fewer than five lines"},
         // Read fine, but nothing a player could do on them.
         {"only punctuation", OneLevel(LevelText("T", "A", "... !?", "")), "no letter to guess"},
-        {"every letter shown", OneLevel(LevelText("T", "A", "HI, BOB", "")),
-         "no letter to guess"},
+        {"every letter shown", OneLevel(LevelText("T", "A", "HI, BOB", "")), "no letter to guess"},
         {"a word wider than every row",
          OneLevel(LevelText("T", "A", "so pneumonoultramicroscopicsilicovolcanoconiosis", "so")),
          "a word is longer than the widest row"},
+        // Words that all fit a row, but more than the line breaking lays out.
+        {"ten thousand short words", OneLevel(LevelText("T", "A", ManyWords("ab", 10000), "a")),
+         "the quotation is too long to lay out in rows"},
     };
     for (const Case& c : cases) {
         BoardGame g(c.files);

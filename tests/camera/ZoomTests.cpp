@@ -52,11 +52,10 @@ TEST(Zoom, NormalViewAndZoomLimitFollowTheColumnHeight) {
         float original;
         float limit;
     };
-    // The column is the window's height unless the window is narrower than 750 x 1334.
-    const float phone = 390.0f / 750.0f * 1334.0f / 200.0f;
+    // The column is always the window's height.
     for (Case c :
          {Case{750, 1334, 6.67f, 2.668f}, Case{450, 800, 4.0f, 1.6f}, Case{1125, 2000, 10.0f, 4.0f},
-          Case{2000, 800, 4.0f, 1.6f}, Case{390, 844, phone, phone * 0.4f}}) {
+          Case{2000, 800, 4.0f, 1.6f}, Case{390, 844, 4.22f, 1.688f}}) {
         ZoomRig r(c.width, c.height);
         EXPECT_NEAR(r.zoom->originalSize, c.original, 1e-5) << c.width << "x" << c.height;
         EXPECT_NEAR(r.zoom->limitSize, c.limit, 1e-5) << c.width << "x" << c.height;

@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "E2EHarness.h"
@@ -237,6 +239,184 @@ TEST(DesktopE2E, PlaysALevelAndKeepsProgressAcrossStarts) {
     EXPECT_EQ(s["prefs"], finalState["prefs"]);
     EXPECT_EQ(PackListTexts(s), PackListTexts(finalState));
     ExpectDrawn(g.Shot("5-second-start"), "second start");
+}
+
+json Selected(const json& s) {
+    return HasBoard(s) ? s["board"]["selected"] : json::array({-1, -1});
+}
+
+const json* CellAt(const json& s, const json& at) {
+    for (const auto& c : s["board"]["cells"]) {
+        if (c["row"] == at[0] && c["column"] == at[1]) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+std::set<std::string> MarksOf(const json& cell) {
+    std::set<std::string> m;
+    for (const auto& x : cell.value("marks", json::array())) {
+        m.insert(x.get<std::string>());
+    }
+    return m;
+}
+
+// Every blank of the plain letter carries the mark.
+bool GroupMarked(const json& s, const std::string& letter, const std::string& mark) {
+    bool any = false;
+    for (const auto& c : s["board"]["cells"]) {
+        if (Lower(c.value("letter", "")) == letter && c.value("bitInfo", 1) == 4) {
+            any = true;
+            if (!MarksOf(c).count(mark)) {
+                return false;
+            }
+        }
+    }
+    return any;
+}
+
+// The blanks (states 0 and 4) in reading order.
+std::vector<const json*> Blanks(const json& s) {
+    std::vector<const json*> out;
+    for (const auto& c : s["board"]["cells"]) {
+        if (c.value("bitInfo", 1) == 0 || c.value("bitInfo", 1) == 4) {
+            out.push_back(&c);
+        }
+    }
+    return out;
+}
+
+// The keyboard alone plays a level in the window (only the pack is clicked): Tab between the
+// letters, a wrong letter in two groups (doubled), the counts, "Sorry !" closed with Escape and
+// its wrong marks, then the right letters by the arrows and Enter through the end panels.
+TEST(DesktopE2E, ALevelFromTheKeyboardAloneWithTheAids) {
+    XServer x;
+    if (!x.Started()) {
+        GTEST_SKIP() << x.Why();
+    }
+    std::string dir = std::string(QM_E2E_ARTEFACTS) + "/keys";
+    std::filesystem::remove_all(dir);
+    Game g(x, dir, dir + "/prefs.txt");
+    ASSERT_TRUE(g.Start(kW, kH)) << "the window did not appear";
+    json s = g.WaitFor([](const json& j) {
+        return j.value("scene", "") == "LevelPackScene" && FindObject(j, "btnPack_EASY");
+    });
+    const json* pack = FindObject(s, "btnPack_EASY");
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(g.Click(pack->at("pos")[0].get<float>(), pack->at("pos")[1].get<float>()));
+    s = g.WaitFor([](const json& j) { return HasBoard(j) && FindObject(j, "btnIknow"); });
+    ASSERT_TRUE(g.Key("Return"));  // the first-play guide's I KNOW
+    s = g.WaitFor([](const json& j) { return HasBoard(j) && j.value("touchAllowed", false); });
+    ASSERT_TRUE(s.value("touchAllowed", false));
+
+    auto key = [&](const std::string& k, const std::function<bool(const json&)>& until) {
+        EXPECT_TRUE(g.Key(k));
+        s = g.WaitFor(until);
+        return until(s);
+    };
+    // A screenshot once the motion has settled (panels fade in, fills pop).
+    auto shot = [&](const std::string& name) {
+        s = g.WaitFor([](const json& j) { return j["tweens"].empty(); }, 3);
+        g.Shot("keys-" + name);
+    };
+    auto selectedLetter = [&]() {
+        const json* c = CellAt(s, Selected(s));
+        return c ? Lower((*c)["letter"].get<std::string>()) : std::string();
+    };
+    // Tab to the first two letters; a wrong letter both offer goes into both.
+    ASSERT_TRUE(key("Tab", [](const json& j) { return Selected(j)[0] >= 0; }));
+    const std::string a = selectedLetter();
+    const std::string offeredA = Offered(s);
+    const json firstAt = Selected(s);
+    ASSERT_TRUE(key("Tab", [&](const json& j) { return Selected(j) != firstAt; }));
+    const std::string b = selectedLetter();
+    std::string l;
+    for (char c : Offered(s)) {
+        const std::string x1(1, c);
+        if (offeredA.find(c) != std::string::npos && x1 != a && x1 != b && l.empty()) {
+            l = x1;
+        }
+    }
+    ASSERT_FALSE(l.empty());
+    ASSERT_TRUE(key("shift+Tab", [&](const json& j) { return Selected(j) == firstAt; }));
+    ASSERT_TRUE(key(l, [&](const json& j) { return GroupFilledWith(j, a, l); }));
+    for (int k = 0; k < 30 && selectedLetter() != b; ++k) {
+        const json was = Selected(s);
+        key("Tab", [&](const json& j) { return Selected(j) != was; });
+    }
+    ASSERT_EQ(selectedLetter(), b);
+    bool usedShown = false;
+    for (const auto& o : s["board"]["options"]) {
+        usedShown = usedShown || (Lower(o["label"].get<std::string>()) == l &&
+                                  o["marks"].dump().find("used") != std::string::npos);
+    }
+    EXPECT_TRUE(usedShown) << s["board"]["options"].dump();
+    shot("1-option-marks");
+    ASSERT_TRUE(key(l, [&](const json& j) { return GroupMarked(j, b, "doubled"); }));
+    EXPECT_TRUE(GroupMarked(s, a, "doubled"));
+    shot("2-doubled");
+
+    ASSERT_TRUE(key("numbersign", [](const json& j) { return FindObject(j, "canvasCounts"); }));
+    shot("3-counts");
+    ASSERT_TRUE(key("Escape", [](const json& j) { return !FindObject(j, "canvasCounts"); }));
+
+    // Every other letter wrong too: "Sorry !", closed with Escape, leaves the wrong marks.
+    for (int k = 0; k < 40 && s["board"]["unfilled"] > 0; ++k) {
+        ASSERT_TRUE(key("Tab", [](const json& j) { return Selected(j)[0] >= 0; }));
+        const std::string own = selectedLetter();
+        std::string wrong;
+        for (char c : Offered(s)) {
+            if (std::string(1, c) != own && wrong.empty()) {
+                wrong = std::string(1, c);
+            }
+        }
+        const int before = s["board"]["unfilled"];
+        ASSERT_TRUE(key(wrong, [&](const json& j) { return j["board"]["unfilled"] < before; }));
+    }
+    s = g.WaitFor([](const json& j) { return FindObject(j, "canvasAlert"); });
+    ASSERT_TRUE(FindObject(s, "canvasAlert"));
+    shot("4-sorry");
+    ASSERT_TRUE(key("Escape", [&](const json& j) {
+        return !FindObject(j, "canvasAlert") && GroupMarked(j, a, "wrong");
+    }));
+    EXPECT_EQ(s.value("scene", ""), "GameScene");
+    shot("5-wrong-marks");
+
+    // The right letters by the arrows: Right from no selection is the first blank.
+    const std::size_t blanks = Blanks(s).size();
+    for (std::size_t k = 0; k < blanks; ++k) {
+        const json* cell = Blanks(s)[k];
+        const std::string right = Lower((*cell)["letter"].get<std::string>());
+        if (Lower((*cell)["fillingLetter"].get<std::string>()) == right) {
+            continue;
+        }
+        const json at = json::array({(*cell)["row"], (*cell)["column"]});
+        for (std::size_t step = 0; step <= k && Selected(s) != at; ++step) {
+            const json was = Selected(s);
+            key("Right", [&](const json& j) { return Selected(j) != was; });
+        }
+        ASSERT_EQ(Selected(s), at);
+        // Filled, and then either a new "Sorry !" (some still wrong), touch back, or solved.
+        ASSERT_TRUE(key(right, [&](const json& j) {
+            bool allRight = true;
+            for (const json* c : Blanks(j)) {
+                allRight = allRight && Lower((*c)["fillingLetter"].get<std::string>()) ==
+                                           Lower((*c)["letter"].get<std::string>());
+            }
+            return Selected(j)[0] < 0 && GroupFilledWith(j, right, right) &&
+                   (FindObject(j, "canvasAlert") || j.value("touchAllowed", false) || allRight);
+        }));
+        if (FindObject(s, "canvasAlert")) {  // still some wrong: the next "Sorry !"
+            key("Escape", [](const json& j) { return !FindObject(j, "canvasAlert"); });
+        }
+    }
+    s = g.WaitFor([](const json& j) { return FindObject(j, "canvasCG"); }, 8);
+    ASSERT_TRUE(FindObject(s, "canvasCG")) << "the level is not solved";
+    ASSERT_TRUE(key("Return", [](const json& j) { return FindObject(j, "canvasSS"); }));
+    EXPECT_EQ(s["prefs"].value("0_EASY", 0), 1);
+    shot("6-solved");
+    EXPECT_EQ(g.Close(), 0);
 }
 
 }  // namespace

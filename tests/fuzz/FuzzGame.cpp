@@ -223,8 +223,10 @@ bool Act(HeadlessGame& g, Script& s) {
         }
         case 14: {
             std::uint8_t k = s.Byte();
-            const char* named[] = {"Escape", "Backspace", "Enter"};
-            std::string key = k < 3 ? named[k] : std::string(1, static_cast<char>(33 + k % 94));
+            const char* named[] = {"Escape", "Backspace", "Enter", "Delete", "Left",
+                                   "Right",  "Up",        "Down",  "Tab",    "Shift+Tab"};
+            std::string key =
+                k < std::size(named) ? named[k] : std::string(1, static_cast<char>(33 + k % 94));
             g.Key(key);
             break;
         }

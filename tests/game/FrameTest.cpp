@@ -3,6 +3,7 @@
 #include "GameTestKit.h"
 #include "screens/Alert.h"
 #include "screens/GameFace.h"
+#include "tests/support/TestFiles.h"
 
 namespace qm::test {
 namespace {
@@ -74,22 +75,118 @@ TEST(Hint, TwoQuickPressesOnOkBuyOneHint) {
     EXPECT_EQ(CountLogged(*g, "Show Hint."), 1);
 }
 
-// Leaving during the hint's wait drops the reveal with the board: the coins stay.
-TEST(Hint, LeavingBeforeTheRevealCostsNothing) {
-    auto g = BootGame(1, 0, 150);
-    const int unfilled = GameSceneCG::Inst->CountUnFilled();
-    Press(*g, "botFrame/btnHint");
-    g->Wait(0.1);
-    Press(*g, "canvasAlert/btnOk");
-    g->Wait(0.3);
-    Press(*g, "topFrame/btnBack");
-    g->Wait(2.0);
-    ASSERT_EQ(g->GetRuntime().CurrentSceneName(), "LevelPackScene");
-    EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 150);
-    Press(*g, "btnPack_EASY");
-    g->Wait(0.5);
-    ASSERT_NE(GameSceneCG::Inst.Get(), nullptr);
-    EXPECT_EQ(GameSceneCG::Inst->CountUnFilled(), unfilled);
+// What the store would hold after a kill: the balance of its last save.
+int SavedCoins(HeadlessGame& g) {
+    const auto& saved = static_cast<MemoryPreferences&>(g.Prefs()).Saved();
+    auto it = saved.find("TOTAL_COIN");
+    return it == saved.end() ? 0 : std::get<std::int32_t>(it->second);
+}
+
+// Buys a hint from the frame's button; returns once it is confirmed (its one-second wait begun).
+void BuyHint(HeadlessGame& g) {
+    Press(g, "botFrame/btnHint");
+    g.Wait(0.1);
+    ASSERT_EQ(TextOf(g, "canvasAlert/txtTitle"), "NEED HELP ?");
+    Press(g, "canvasAlert/btnOk");
+    g.Wait(0.1);
+    ASSERT_TRUE(Logged(g, "Show Hint."));
+}
+
+// The price leaves the balance at the confirmation: the label shows it and a second hint alert
+// within the wait sees the balance without it; the store pays at the reveal.
+TEST(Hint, ASecondHintWithinTheWaitSeesTheBalanceWithoutTheFirst) {
+    for (int coins : {150, 300}) {
+        SCOPED_TRACE(coins);
+        auto g = BootGame(1, 0, coins);
+        const int unfilled = GameSceneCG::Inst->CountUnFilled();
+        BuyHint(*g);
+        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), std::to_string(coins - 150));
+        EXPECT_EQ(SavedCoins(*g), coins);
+        g->Wait(0.2);
+        Press(*g, "botFrame/btnHint");
+        g->Wait(0.1);
+        const bool second = coins >= 300;
+        EXPECT_EQ(TextOf(*g, "canvasAlert/txtTitle"), second ? "NEED HELP ?" : "SORRY !");
+        EXPECT_EQ(Shown(*g, "canvasAlert/btnOk"), second);
+        Press(*g, second ? "canvasAlert/btnOk" : "canvasAlert/btnClose");
+        g->Wait(0.1);
+        if (second) {
+            EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), "0");
+        }
+        g->Wait(1.2);
+        EXPECT_FALSE(Logged(*g, "Board: not enough coins for the hint"));
+        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), 0);
+        EXPECT_EQ(SavedCoins(*g), 0);
+        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), "0");
+        // "Be kind.": one letter a hint, e or i, each in one blank.
+        EXPECT_EQ(GameSceneCG::Inst->CountUnFilled(), unfilled - (second ? 2 : 1));
+    }
+}
+
+// A hint whose screen goes before its reveal costs nothing, and nothing is written for it; one
+// whose reveal comes first (back at 0.9 s: the screen changes 0.3 s later) is paid.
+TEST(Hint, LeavingWithinTheWaitPaysOnlyForAShownLetter) {
+    struct Case {
+        const char* how;
+        double at;  // seconds after the confirmation
+        bool revealed;
+    };
+    for (const Case& c :
+         {Case{"back", 0.1, false}, Case{"back", 0.5, false}, Case{"back", 0.9, true},
+          Case{"restart", 0.1, false}, Case{"restart", 0.5, false}}) {
+        SCOPED_TRACE(std::string(c.how) + " at " + std::to_string(c.at));
+        auto g = BootGame(1, 0, 150);
+        const int unfilled = GameSceneCG::Inst->CountUnFilled();
+        BuyHint(*g);
+        g->Wait(c.at);
+        if (std::string(c.how) == "back") {
+            Press(*g, "topFrame/btnBack");
+            g->Wait(0.5);
+            ASSERT_EQ(g->GetRuntime().CurrentSceneName(), "LevelPackScene");
+            Press(*g, "btnPack_EASY");
+        } else {
+            Press(*g, "botFrame/btnControl");
+            g->Wait(0.1);
+            Press(*g, "canvasControl/btnReset");
+        }
+        g->Wait(0.5);
+        ASSERT_NE(GameSceneCG::Inst.Get(), nullptr);
+        const int coins = c.revealed ? 0 : 150;
+        EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), coins);
+        EXPECT_EQ(SavedCoins(*g), coins);
+        EXPECT_EQ(TextOf(*g, "topFrame/txtTotalCoin"), std::to_string(coins));
+        EXPECT_EQ(GameSceneCG::Inst->CountUnFilled(), unfilled);  // a new board either way
+        EXPECT_EQ(Logged(*g, "Board: nothing to reveal, no coins taken"), false);
+    }
+}
+
+// Killed half-way through the wait, with another save made during it: the file holds the
+// price, and the game started again on it can buy the hint.
+TEST(Hint, AKillWithinTheWaitLosesNothing) {
+    ScratchDir dir;
+    HeadlessOptions o = GameOptions();
+    o.prefsFile = dir.File("prefs.dat");
+    {
+        auto g = BootGame(1, 0, 150, true, o);
+        BuyHint(*g);
+        g->Wait(0.2);
+        Press(*g, "botFrame/btnHint");  // the refusal, counted and saved
+        g->Wait(0.1);
+        ASSERT_EQ(TextOf(*g, "canvasAlert/txtTitle"), "SORRY !");
+        g->Wait(0.2);
+        // What a kill now leaves is what the file holds.
+        FilePreferences onDisk(*o.prefsFile);
+        EXPECT_EQ(onDisk.GetInt("TOTAL_COIN"), 150);
+        EXPECT_EQ(onDisk.GetInt("COUNT_SHOW_ALERT"), 2);
+    }
+    o.scene = "GameScene";
+    HeadlessGame again(o);
+    ASSERT_TRUE(again.Boot(Register));
+    again.Frame();
+    EXPECT_EQ(TextOf(again, "topFrame/txtTotalCoin"), "150");
+    BuyHint(again);
+    again.Wait(1.1);
+    EXPECT_EQ(FilePreferences(*o.prefsFile).GetInt("TOTAL_COIN"), 0);
 }
 
 TEST(Reward, PaysIntoBalanceAndClosesTheMoreCoinAlert) {

@@ -67,11 +67,13 @@ double Contrast(Color32 a, Color32 b) {
 
 std::vector<ImageRef> AllImages() {
     using namespace art;
-    return {TileShown(),  TileBlank(),   TileFocus(),   TileFilled(),     CipherPlate(),
-            OptionIdle(), OptionOffer(), Backdrop(),    ColumnBackdrop(), Bar(),
-            Card(),       Pill(kAccent), RoundKey(),    PackPlate(),      IconBack(),
-            IconMenu(),   IconCoin(),    IconClear(),   IconHint(),       IconHelp(),
-            IconBlanks(), IconPlus(),    HandGesture(), GuidePicture(),   Splash()};
+    return {TileShown(),  TileBlank(),   TileFocus(),    TileFilled(),     CipherPlate(),
+            OptionIdle(), OptionOffer(), Backdrop(),     ColumnBackdrop(), Bar(),
+            Card(),       Pill(kAccent), RoundKey(),     PackPlate(),      IconBack(),
+            IconMenu(),   IconCoin(),    IconClear(),    IconHint(),       IconHelp(),
+            IconBlanks(), IconPlus(),    HandGesture(),  GuidePicture(),   Splash(),
+            MarkWrong(),  MarkDoubled(), MarkRevealed(), OptionUsed(),     OptionGiven(),
+            Strip()};
 }
 
 TEST(Art, BoardTilesAreSquareAndEveryStateLooksDifferent) {

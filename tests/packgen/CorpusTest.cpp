@@ -61,17 +61,19 @@ TEST(PackgenCorpus, CrudeWordsAreWholeWordsOrStems) {
 // Our own words for the word-based checks: common words, a few names, and no foreign ones.
 WordList Lexicon() {
     return WordList::FromWords(
-        {"a",      "the",    "and",    "of",    "to",      "in",     "is",     "it",    "we",
-         "river",  "quiet",  "carries", "stories", "moon", "lamp",   "rises",  "over",  "slowly",
-         "music",  "walks",  "where",  "words", "must",    "knock",  "garden", "grows", "bread",
-         "shared", "tastes", "summer", "owl",   "sleeps",  "by",     "day",    "night", "kettle",
-         "sings",  "vacuum", "cleaner", "hums", "loudly",  "monday", "comes",  "early", "traffic",
-         "anonymous", "hat",  "wind",   "sailor", "learns", "don't", "hurry",  "oven",  "decides",
-         "go",     "there",  "you",    "are",   "wherever", "letter", "friend", "arrived", "late",
-         "Monday", "Voltaire", "Homer", "homer", "mud",    "feet",   "know",   "only",  "road",
-         "map",    "shows",  "but",    "he",    "hates",   "all",    "people", "equally", "loves",
-         "tea",    "cups",   "match",  "tired", "n", "use", "double", "single", "quotes",
-         "dashes", "inside", "text", "names", "like", "no", "verse", "sayings"});
+        {"a",        "the",     "and",      "of",      "to",      "in",        "is",      "it",
+         "we",       "river",   "quiet",    "carries", "stories", "moon",      "lamp",    "rises",
+         "over",     "slowly",  "music",    "walks",   "where",   "words",     "must",    "knock",
+         "garden",   "grows",   "bread",    "shared",  "tastes",  "summer",    "owl",     "sleeps",
+         "by",       "day",     "night",    "kettle",  "sings",   "vacuum",    "cleaner", "hums",
+         "loudly",   "monday",  "comes",    "early",   "traffic", "anonymous", "hat",     "wind",
+         "sailor",   "learns",  "don't",    "hurry",   "oven",    "decides",   "go",      "there",
+         "you",      "are",     "wherever", "letter",  "friend",  "arrived",   "late",    "Monday",
+         "Voltaire", "Homer",   "homer",    "mud",     "feet",    "know",      "only",    "road",
+         "map",      "shows",   "but",      "he",      "hates",   "all",       "people",  "equally",
+         "loves",    "tea",     "cups",     "match",   "tired",   "n",         "use",     "double",
+         "single",   "quotes",  "dashes",   "inside",  "text",    "names",     "like",    "no",
+         "verse",    "sayings", "who"});
 }
 
 TEST(PackgenCorpus, EntryVerdicts) {
@@ -88,20 +90,16 @@ TEST(PackgenCorpus, EntryVerdicts) {
          EntryVerdict::Kept, "Ivo Brandt", "Music walks in."},
         {"Use ``double'' and `single' quotes.\n -- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
          "Use \"double\" and 'single' quotes."},
-        {"Dashes -- inside -- are text.\n\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
-         "Dashes -- inside -- are text."},
         // Repairs: a space after an ellipsis, "attr." off the author, a part of speech.
         {"Wherever you go...There you are.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
          "Wherever you go... There you are."},
         {"The owl sleeps by day.\n\t\t-- attr. Fenna Gorse, 1901\n", EntryVerdict::Kept,
          "Fenna Gorse", "The owl sleeps by day."},
-        {"Kettle, n.:\n\tA friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
-         "Kettle: A friend who sings."},
-        {"Kettle, n: A friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Kept, "Ana Rell",
-         "Kettle: A friend who sings."},
+        // A glossary entry outside the definitions file.
+        {"Kettle, n.:\n\tA friend who sings.\n\t\t-- Ana Rell\n", EntryVerdict::Glossary, "", ""},
         // A character or a title gives way to the writer the entry names.
-        {"The lamp rises.\n\t\t-- Snoopy, in \"Moon Walks\" by Ada Pembrook\n",
-         EntryVerdict::Kept, "Ada Pembrook", "The lamp rises."},
+        {"The lamp rises.\n\t\t-- Snoopy, in \"Moon Walks\" by Ada Pembrook\n", EntryVerdict::Kept,
+         "Ada Pembrook", "The lamp rises."},
         {"The lamp rises.\n\t\t-- \"Moon Walks\", Ada Pembrook\n", EntryVerdict::Kept,
          "Ada Pembrook", "The lamp rises."},
         {"Names like Monday and Voltaire are no verse.\n\t\t-- Ana Rell\n", EntryVerdict::Kept,
@@ -129,24 +127,21 @@ TEST(PackgenCorpus, EntryVerdicts) {
         {"The damn bus.\n\t\t-- Pell Corrigan\n", EntryVerdict::Crude, "", ""},
         {"\"The moon,\" we said, \"rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
         {"... and the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "", ""},
-        {"\"moonish: the light of a kettle.\"\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "",
-         ""},
+        {"\"moonish: the light of a kettle.\"\n\t\t-- Ana Rell\n", EntryVerdict::Fragment, "", ""},
         {"The moon (it rises.\n\t\t-- Ana Rell\n", EntryVerdict::Unbalanced, "", ""},
-        {"QOTD:\n\t\"The moon rises slowly.\"\n\t\t-- Ana Rell\n", EntryVerdict::Editorial, "",
-         ""},
-        {"Late Summer\n\nThe moon rises slowly.\n\t\t-- Ana Rell\n", EntryVerdict::Heading, "",
-         ""},
+        {"QOTD:\n\t\"The moon rises slowly.\"\n\t\t-- Ana Rell\n", EntryVerdict::Editorial, "", ""},
+        {"Late Summer\n\nThe moon rises slowly.\n\t\t-- Ana Rell\n", EntryVerdict::Heading, "", ""},
         {"The lamp is quiet\nThe moon rises slowly\n\t\t-- Ana Rell\n", EntryVerdict::JoinedVerse,
          "", ""},
-        {"The lamp is quiet And the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::JoinedVerse,
-         "", ""},
+        {"The lamp is quiet And the moon rises.\n\t\t-- Ana Rell\n", EntryVerdict::JoinedVerse, "",
+         ""},
         {"ANA: The moon rises.\nRELL: It rises slowly.\n\t\t-- Ana Rell\n",
          EntryVerdict::SpeakerLabels, "", ""},
         {"The moon rises at 9 each night.\n\t\t-- Ana Rell\n", EntryVerdict::Digits, "", ""},
         {"The moon est tres quiet.\n\t\t-- Ana Rell\n", EntryVerdict::NotEnglish, "", ""},
         {"The vacuuum cleaner hums loudly.\n\t\t-- Ana Rell\n", EntryVerdict::Misspelt, "", ""},
-        {"The sailor learns to kill time.\n\t\t-- Ana Rell\n", EntryVerdict::ThemeViolentDeath,
-         "", ""},
+        {"The sailor learns to kill time.\n\t\t-- Ana Rell\n", EntryVerdict::ThemeViolentDeath, "",
+         ""},
     };
     const WordList lexicon = Lexicon();
     const CorpusContext context{&lexicon, &lexicon, nullptr};
@@ -159,6 +154,13 @@ TEST(PackgenCorpus, EntryVerdicts) {
             EXPECT_EQ(e.author, c.author);
             EXPECT_EQ(e.content, c.content);
         }
+    }
+    // In the definitions file the head word is the form, its part of speech repaired away.
+    for (const char* entry : {"Kettle, n.:\n\tA friend who sings.\n\t\t-- Ana Rell\n",
+                              "Kettle, n: A friend who sings.\n\t\t-- Ana Rell\n"}) {
+        const ParsedEntry e = ParseEntry(entry, context, false, true).front();
+        EXPECT_EQ(e.verdict, EntryVerdict::Kept) << entry;
+        EXPECT_EQ(e.content, "Kettle: A friend who sings.");
     }
 }
 
@@ -175,9 +177,9 @@ TEST(PackgenCorpus, SplitsAtEveryAttribution) {
     EXPECT_EQ(parts[0].author, "Ana Rell");
     EXPECT_EQ(parts[1].content, "The kettle sings.");
     EXPECT_EQ(parts[1].author, "Ivo Brandt");
-    // A dash at the margin before a lower-case word is text, not an attribution.
-    EXPECT_EQ(parts[2].content, "The owl sleeps by day, and -- he hates all people equally.");
-    EXPECT_EQ(parts[2].author, "Fenna Gorse");
+    // A dash at the margin before a lower-case word is text, not an attribution (and then a
+    // dash the page would not print).
+    EXPECT_EQ(parts[2].verdict, EntryVerdict::Dash);
     EXPECT_EQ(parts[3].verdict, EntryVerdict::Unattributed);
 
     // "--" lines in a row are a list, not attributions; a heading over several leaves all out.
@@ -195,9 +197,10 @@ TEST(PackgenCorpus, SplitsAtEveryAttribution) {
 
     CorpusStats stats;
     std::vector<Quote> quotes;
-    ReadFortuneText("The moon rises.\n\t-- Ana Rell\nThe kettle sings.\n\t-- Ivo Brandt\n%\n"
-                    "The owl sleeps.\n\t-- Fenna Gorse\n",
-                    "cookie", quotes, stats, context);
+    ReadFortuneText(
+        "The moon rises.\n\t-- Ana Rell\nThe kettle sings.\n\t-- Ivo Brandt\n%\n"
+        "The owl sleeps.\n\t-- Fenna Gorse\n",
+        "cookie", quotes, stats, context);
     EXPECT_EQ(stats.entries, 2);
     EXPECT_EQ(stats.quotations, 3);
     EXPECT_EQ(stats.splitEntries, 1);
@@ -253,10 +256,12 @@ TEST(PackgenCorpus, ThemesByWordAndPhrase) {
 TEST(PackgenCorpus, KeywordTopicsForCatchAllFiles) {
     const std::pair<const char*, const char*> cases[] = {
         {"My computer runs every program twice.", "Computers"},
-        {"The boss called a meeting about meetings.", "Work"},
-        {"Money talks; mine says goodbye.", "Money"},
-        {"A kettle sings to the moon.", "Wit"},
-        // Two hits beat one; on a tie the first topic of the table.
+        {"The boss called a meeting about the office.", "Work"},
+        {"Money talks; cash says goodbye.", "Money"},
+        {"A kettle sings to the moon.", "Sayings"},
+        // One word is no clear match, nor a tie of two topics.
+        {"My computer sings to the moon.", "Sayings"},
+        {"Love your job.", "Sayings"},
         {"Love your job and your wife loves you.", "Love"},
     };
     for (const auto& [text, topic] : cases) {
@@ -266,7 +271,8 @@ TEST(PackgenCorpus, KeywordTopicsForCatchAllFiles) {
     EXPECT_FALSE(IsCatchAllFile("songs-poems"));
     CorpusStats stats;
     std::vector<Quote> quotes;
-    ReadFortuneText("Money is a kettle.\n\t-- Ana Rell\n", "miscellaneous", quotes, stats);
+    ReadFortuneText("Money and cash are a kettle.\n\t-- Ana Rell\n", "miscellaneous", quotes,
+                    stats);
     ASSERT_EQ(quotes.size(), 1u);
     EXPECT_EQ(quotes[0].topic, "Money");
     EXPECT_EQ(stats.keywordTopics, 1);
@@ -321,7 +327,7 @@ TEST(PackgenCorpus, ReadsTheFixtureCorpus) {
     // Files in name order: kitchen first, its curly marks made plain.
     EXPECT_EQ(quotes[0].topic, "Kitchen");
     EXPECT_EQ(quotes[0].content,
-              "\"Don't hurry the bread\" - the oven decides when supper is ready.");
+              "\"Don't hurry the bread\" is what the oven says when supper is nearly ready.");
     EXPECT_EQ(quotes[0].author, "Wren Hadley");
     EXPECT_EQ(quotes[1].topic, "Rain and snow");
     EXPECT_EQ(quotes.back().topic, "Songs and poems");

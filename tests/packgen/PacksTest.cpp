@@ -236,8 +236,8 @@ TEST_F(PackgenBuild, ValidationRejectsAmbiguousAndUnfitLevels) {
 TEST_F(PackgenBuild, LeavesOutNearRepeatsAndCapsTopics) {
     std::vector<Quote> quotes = quotes_;
     // A retelling of the fixture's owl: five of its eight triples again.
-    quotes.push_back({"Birds", "Ada Pembrook",
-                      "A wise owl sleeps by day and quietly judges by noon.", "birds"});
+    quotes.push_back(
+        {"Birds", "Ada Pembrook", "A wise owl sleeps by day and quietly judges by noon.", "birds"});
     BuildResult built = BuildPacks(quotes, words_, options_);
     ASSERT_TRUE(built.set) << built.error;
     EXPECT_EQ(built.stats.nearRepeats, 1);
@@ -248,7 +248,7 @@ TEST_F(PackgenBuild, LeavesOutNearRepeatsAndCapsTopics) {
     third.maxTopicShare = 0.34;
     BuildResult tooNarrow = BuildPacks(quotes_, words_, third);
     EXPECT_FALSE(tooNarrow.set);
-    EXPECT_EQ(tooNarrow.error, "too few usable quotations: found 5, needed 6");
+    EXPECT_EQ(tooNarrow.error, "too few usable quotations: found 5, needed 6 (SECOND 2)");
     EXPECT_GT(tooNarrow.stats.topicCapped, 0);
     // Half at most: three each.
     PackOptions capped = options_;
@@ -307,11 +307,13 @@ TEST_F(PackgenBuild, ValidationRejectsGuessedLettersAndFallingScores) {
     }
     EXPECT_EQ(report.faults.size(), 4u) << all;
     EXPECT_NE(all.find("FIRST/lst_2.txt: hidden letters no list word decides: qx"),
-              std::string::npos) << all;
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("SECOND/lst_1.txt: score"), std::string::npos) << all;
     EXPECT_NE(all.find("SECOND/lst_2.txt: score"), std::string::npos) << all;
     EXPECT_NE(all.find("SECOND: median length of the last 1 levels is below the first 1's"),
-              std::string::npos) << all;
+              std::string::npos)
+        << all;
 }
 
 TEST_F(PackgenBuild, RefusesWhenTooFewQuotationsAreLeft) {
@@ -320,6 +322,102 @@ TEST_F(PackgenBuild, RefusesWhenTooFewQuotationsAreLeft) {
     BuildResult built = BuildPacks(quotes_, words_, big);
     EXPECT_FALSE(built.set);
     EXPECT_EQ(built.error, "too few usable quotations: found 12, needed 14");
+}
+
+TEST_F(PackgenBuild, RepeatsByMeaningGoOnce) {
+    BuildResult alone = BuildPacks(quotes_, words_, options_);
+    ASSERT_TRUE(alone.set);
+    EXPECT_EQ(alone.stats.meaningRepeats, 0);
+    // The lantern's point in other words: three of its rare words, no word triple in common.
+    std::vector<Quote> quotes = quotes_;
+    quotes.push_back({"Birds", "Ada Pembrook", "A wise owl remembers every lantern.", "birds"});
+    BuildResult built = BuildPacks(quotes, words_, options_);
+    ASSERT_TRUE(built.set) << built.error;
+    EXPECT_EQ(built.stats.nearRepeats, 0);
+    EXPECT_EQ(built.stats.meaningRepeats, 1);
+    for (const auto& pack : built.set->packs) {
+        for (const Level& l : pack) {
+            EXPECT_NE(l.quote.content, quotes.back().content);
+        }
+    }
+}
+
+TEST_F(PackgenBuild, FamilyRuleKeepsTheFirstTwoPacks) {
+    PackOptions three = options_;
+    three.packNames = {"FIRST", "SECOND", "THIRD"};
+    three.levelsPerPack = 2;
+    three.maxTrials = {-1};
+    BuildResult plain = BuildPacks(quotes_, words_, three);
+    ASSERT_TRUE(plain.set) << plain.error;
+    // What the first two packs held is now not for them.
+    std::set<std::string> adult;
+    for (std::size_t p = 0; p < 2; ++p) {
+        for (const Level& l : plain.set->packs[p]) {
+            adult.insert(l.quote.content);
+        }
+    }
+    std::vector<Quote> quotes = quotes_;
+    for (Quote& q : quotes) {
+        q.family = adult.count(q.content) == 0;
+    }
+    BuildResult built = BuildPacks(quotes, words_, three);
+    ASSERT_TRUE(built.set) << built.error;
+    EXPECT_GT(built.stats.notFamily, 0);
+    for (std::size_t p = 0; p < 2; ++p) {
+        for (const Level& l : built.set->packs[p]) {
+            EXPECT_EQ(adult.count(l.quote.content), 0u) << l.quote.content;
+        }
+    }
+}
+
+TEST_F(PackgenBuild, ShipsOnlyReviewedLevels) {
+    ReviewTable review;
+    for (const Quote& q : quotes_) {
+        review[QuoteKeySum(q.content)] = {"keep", "read"};
+    }
+    PackOptions reviewed = options_;
+    reviewed.review = &review;
+    BuildResult all = BuildPacks(quotes_, words_, reviewed);
+    ASSERT_TRUE(all.set) << all.error;
+    EXPECT_EQ(MakeManifest(*all.set, reviewed),
+              MakeManifest(*BuildPacks(quotes_, words_, options_).set, options_));
+
+    // An unread level, a dropped one and one for later packs: none ships in these two packs.
+    const std::string unread = all.set->packs[0][0].quote.content;
+    const std::string dropped = all.set->packs[1][0].quote.content;
+    const std::string later = all.set->packs[1][1].quote.content;
+    review.erase(QuoteKeySum(unread));
+    review[QuoteKeySum(dropped)] = {"misquote", "not the line as written"};
+    review[QuoteKeySum(later)] = {"later", "grown-up"};
+    BuildResult some = BuildPacks(quotes_, words_, reviewed);
+    ASSERT_TRUE(some.set) << some.error;
+    EXPECT_EQ(some.stats.unreviewed, 1);
+    EXPECT_EQ(some.stats.reviewDropped.at("misquote"), 1);
+    for (const auto& pack : some.set->packs) {
+        for (const Level& l : pack) {
+            EXPECT_NE(l.quote.content, unread);
+            EXPECT_NE(l.quote.content, dropped);
+            EXPECT_NE(l.quote.content, later);
+        }
+    }
+
+    // Too few read: the build refuses with what it found, so the old packs stay.
+    ReviewTable few;
+    for (std::size_t k = 0; k < 3; ++k) {
+        few[QuoteKeySum(all.set->packs[0][k].quote.content)] = {"keep", "read"};
+    }
+    reviewed.review = &few;
+    BuildResult refused = BuildPacks(quotes_, words_, reviewed);
+    EXPECT_FALSE(refused.set);
+    EXPECT_EQ(refused.error, "too few reviewed levels: found 3, needed 6 (SECOND 0)");
+    // The sheet that asks for the rest to be read marks them.
+    reviewed.unreadAsCandidates = true;
+    BuildResult sheet = BuildPacks(quotes_, words_, reviewed);
+    ASSERT_TRUE(sheet.set) << sheet.error;
+    EXPECT_EQ(sheet.stats.unreadShipped, 3);
+    const std::string report = MakeReport(*sheet.set, reviewed);
+    EXPECT_NE(report.find("| UNREAD |"), std::string::npos);
+    EXPECT_NE(report.find("| keep |"), std::string::npos);
 }
 
 TEST_F(PackgenBuild, AFailedWriteLeavesTheOldPacksInPlace) {
@@ -373,7 +471,6 @@ TEST(PackgenGrade, EveryHiddenLetterIsDecidedOrShown) {
     EXPECT_EQ(two.verdict.verdict, Verdict::Unique);
     EXPECT_EQ(two.reveals, 1);
     EXPECT_TRUE(two.shown & LettersOf("d"));
-
 }
 
 TEST(PackgenGrade, ScoreRisesWithWhatIsLeftToFind) {
@@ -407,8 +504,8 @@ TEST(PackgenGrade, NearRepeatsShareWordTriples) {
         {"The moon rises over the quiet river.",
          "Every night the moon rises over the quiet river, and the owls wake.", 1.0, 1.01},
         // One stock phrase in common is not a repeat.
-        {"There is no kettle like an old kettle.", "There is no moon tonight over the hills.",
-         0.0, 0.01},
+        {"There is no kettle like an old kettle.", "There is no moon tonight over the hills.", 0.0,
+         0.01},
         {"Short one.", "Short one.", 0.0, 0.01},  // no triples at all
     };
     for (const auto& c : cases) {

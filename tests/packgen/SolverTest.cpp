@@ -17,8 +17,8 @@ TEST(PackgenSolver, PatternKeysAndWordList) {
     EXPECT_NE(PatternKey("letter"), PatternKey("lather"));
     EXPECT_EQ(PatternKey("don't"), PatternKey("won't"));
     EXPECT_NE(PatternKey("don't"), PatternKey("downy"));
-    WordList list = Tiny({"cat", "Dog", "it's", "bat", "cat", "", "I'm", "'tis", "rock'n'roll",
-                          "e.g", "it''s"});
+    WordList list = Tiny(
+        {"cat", "Dog", "it's", "bat", "cat", "", "I'm", "'tis", "rock'n'roll", "e.g", "it''s"});
     // Capitals are names, not words; "I'm" keeps its pronoun; marks only between letters.
     EXPECT_EQ(list.Size(), 5u);
     EXPECT_TRUE(list.Contains("it's"));
@@ -53,8 +53,8 @@ TEST(PackgenSolver, ContractionsConstrainAndCanMakeASecondReading) {
     EXPECT_EQ(two.alternativeWords, std::vector<std::string>{"won't"});
     EXPECT_EQ(two.decidedBy[static_cast<std::size_t>('d' - 'a')], "don't");
     // The apostrophe is a fixed mark: "downy" has no apostrophe and never fits.
-    SolveResult one = SolveCryptogram("Don't go.", LettersOf("ont"), Tiny({"don't", "downy", "go"}),
-                                      {8, 1000});
+    SolveResult one =
+        SolveCryptogram("Don't go.", LettersOf("ont"), Tiny({"don't", "downy", "go"}), {8, 1000});
     EXPECT_EQ(one.verdict, Verdict::Unique);
     EXPECT_EQ(one.alternatives, 0);
 }
@@ -147,6 +147,33 @@ TEST(PackgenSolver, RevealShowsTheMostAmbiguousLetter) {
     EXPECT_EQ(level.reveals, 3);
     EXPECT_NE(level.text.find("c_1_a_0_t_0/s_1_a_0_t_0/o_0_n_0/t_0_h_0_e_0/m_1_a_0_t_0_._1"),
               std::string::npos);
+}
+
+TEST(PackgenSolver, DeductionCountsTheTriesOfAPersonWordByWord) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> list;
+        LetterMask shown;
+        int trials;
+    };
+    const Case cases[] = {
+        // "ox" alone has its pattern; then "cot" cannot be "cat", "o" being placed: no try.
+        {"Ox cat.", {"ox", "cat", "cot"}, 0, 0},
+        // A shown letter rules "dog" out at once.
+        {"A cat.", {"cat", "dog"}, LettersOf("c"), 0},
+        // "cat" or "dog" and nothing else to go by: one try.
+        {"A cat.", {"cat", "dog"}, 0, 1},
+        // Four three-letter words fit each: try "cat", then "sun" is still one of three.
+        {"Cat sun.", {"cat", "dog", "sun", "fig"}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const WordList list = Tiny(c.list);
+        EXPECT_EQ(DeductionTrials(c.content, c.shown, list), c.trials) << c.content;
+    }
+    // The score counts them: the same board with one try more scores two points more.
+    const WordList two = Tiny({"cat", "dog"});
+    EXPECT_DOUBLE_EQ(
+        DifficultyScore("A cat.", 0, two) - DifficultyScore("A cat.", 0, Tiny({"cat"})), 2.0);
 }
 
 }  // namespace

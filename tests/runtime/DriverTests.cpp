@@ -15,6 +15,7 @@
 
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Widgets.h"
+#include "tests/support/KeyCases.h"
 
 namespace qm {
 namespace {
@@ -48,8 +49,8 @@ RunResult RunScript(const std::string& script, const std::string& options = "",
     fs::path dir = TempDir();
     fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << script;
-    std::string cmd = std::string(program) + " " + options + " --script " + in.string() +
-                      " > " + out.string() + " 2> " + err.string();
+    std::string cmd = std::string(program) + " " + options + " --script " + in.string() + " > " +
+                      out.string() + " 2> " + err.string();
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -153,6 +154,43 @@ TEST(Driver, SecondsArePlainDecimalsFromZeroToADay) {
             EXPECT_EQ(r.status, 2) << c.line;
             EXPECT_EQ(r.states.size(), 1u) << c.line;
             EXPECT_NE(r.err.find("line 2: "), std::string::npos) << c.line << ": " << r.err;
+        }
+    }
+}
+
+// The wall clock starts at a fixed local time, runs with game time, and a script sets it or
+// steps it; dates that do not exist and malformed steps stop the script.
+TEST(Driver, ClockVerbSetsAndStepsTheLocalTime) {
+    struct Case {
+        const char* lines;
+        const char* clock;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"", "2026-01-01T12:00:00"},
+        {"wait 61", "2026-01-01T12:01:01"},
+        {"clock 2026-12-25T10:00", "2026-12-25T10:00:00"},
+        {"clock 2026-12-31T23:59:30\nclock +1m", "2027-01-01T00:00:30"},
+        {"clock 2028-02-28\nclock +1d", "2028-02-29T00:00:00"},
+        {"clock 2027-02-28T20:00\nclock +5h", "2027-03-01T01:00:00"},
+        {"clock 2026-06-01T08:00:15\nwait 30\nclock +2s", "2026-06-01T08:00:47"},
+        {"clock 2027-02-29", nullptr},
+        {"clock 2026-13-01", nullptr},
+        {"clock 2026-12-25T24:00", nullptr},
+        {"clock 2026-12-25 10:00", nullptr},
+        {"clock -1d", nullptr},
+        {"clock +1w", nullptr},
+        {"clock +d", nullptr},
+        {"clock tomorrow", nullptr},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunScript(std::string(c.lines) + "\nstate\n");
+        if (c.clock) {
+            ASSERT_EQ(r.status, 0) << c.lines << ": " << r.err;
+            ASSERT_EQ(r.states.size(), 1u);
+            EXPECT_EQ(r.states[0]["clock"], c.clock) << c.lines;
+        } else {
+            EXPECT_EQ(r.status, 2) << c.lines;
+            EXPECT_NE(r.err.find("line 1: clock"), std::string::npos) << r.err;
         }
     }
 }
@@ -297,8 +335,8 @@ const char* kToTheGameScreen =
     "scene GameScene\n"
     "wait 2\n";  // the demo network's first video loads in 1.5 s
 
-// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert network is
-// installed. Sounds and opened addresses are those since the previous state, in order.
+// More coins, OK (by its key), the whole video, CLOSE: the reward is paid only when an advert
+// network is installed. Sounds and opened addresses are those since the previous state, in order.
 TEST(Driver, AdsDemoPlaysARewardedVideoAndStatesListSoundsAndOpenedAddresses) {
     const std::string script = std::string(kToTheGameScreen) +
                                "state\n"
@@ -354,11 +392,47 @@ TEST(Driver, TextThatIsNotUtf8IsDumpedWithReplacementCharacters) {
 
     HeadlessGame game;
     ASSERT_TRUE(game.Boot(RegisterDemoGame));
-    game.GetRuntime().Find("canvasMain/txtCount")->GetComponent<Text>()->text = "\xff" "2";
+    game.GetRuntime().Find("canvasMain/txtCount")->GetComponent<Text>()->text =
+        "\xff"
+        "2";
     Log::Info("level \xc3 cut short");
     nlohmann::json state = nlohmann::json::parse(game.StateLine());
-    EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"], "\xEF\xBF\xBD" "2");
+    EXPECT_EQ((*Object(state, "canvasMain/txtCount"))["text"],
+              "\xEF\xBF\xBD"
+              "2");
     EXPECT_EQ(LogTexts(state).back(), "level \xEF\xBF\xBD cut short");
+}
+
+// Keeps what the game reads of the keys, frame by frame.
+class KeyLog : public Component {
+  public:
+    std::vector<KeyPress> keys;
+    void Update() override {
+        const auto& k = GetRuntime().GetInput().Keys();
+        keys.insert(keys.end(), k.begin(), k.end());
+    }
+};
+
+// The driver's side of the one key table every front end's tests share.
+TEST(HeadlessGame, KeysGoThroughTheHostsKeyTable) {
+    for (const test::KeyCase& c : test::KeyCases()) {
+        if (!c.driver) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        ASSERT_TRUE(game.Boot(RegisterDemoGame));
+        auto& log = game.GetRuntime().CreateObject("keyLog").AddComponent<KeyLog>();
+        game.Frame();
+        EXPECT_EQ(game.Key(c.driver), c.expected.has_value());
+        ASSERT_EQ(log.keys.size(), c.expected ? 1u : 0u);
+        if (c.expected) {
+            EXPECT_TRUE(test::SamePress(log.keys[0], *c.expected));
+        }
+    }
+    RunResult r = RunScript("key Shift+Tab\nkey Left\nkey F5\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
 }
 
 // A long headless run (a soak of every level) keeps the latest log lines and clips only; what

@@ -73,6 +73,22 @@ TEST(TimedActions, RunOnceWhenDueAndZeroMeansNextFrame) {
     EXPECT_EQ(ran.back(), "chained");
 }
 
+// A frame after a long sleep passes at most kMaxFrameSeconds of game time; a clock that went back
+// passes none.
+TEST(TimedActions, OneFramePassesAtMostTheBoundedTime) {
+    Runtime rt;
+    GameObject& o = rt.CreateObject("owner");
+    int ran = 0;
+    rt.After(o, 8.0, [&] { ++ran; });
+    rt.RunOneFrame(3600.0);
+    EXPECT_DOUBLE_EQ(rt.Time(), Runtime::kMaxFrameSeconds);
+    EXPECT_EQ(ran, 0);
+    rt.RunOneFrame(-3600.0);
+    EXPECT_DOUBLE_EQ(rt.Time(), Runtime::kMaxFrameSeconds);
+    rt.RunOneFrame(3600.0);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(TimedActions, HidingOrDestroyingTheOwnerDropsThemButASelfHidingStepFinishes) {
     Runtime rt;
     GameObject& panel = rt.CreateObject("panel");
@@ -423,16 +439,14 @@ TEST(Column, ThePortraitShapeFitsTheSafeAreaAndCarriesWidgetsWorldAndPresses) {
         Margins insets;
         Rect column;
     };
-    const float phone = 390.0f / 750.0f;  // a phone narrower than the shape: fitted to its width
-    const float wide = 750.0f / 1334.0f;
-    const float tall = 800.0f / 1334.0f;  // wider than the shape: fitted to the height
+    const float wide = 750.0f / 1334.0f;  // wider than the shape: a centred column
     const Case cases[] = {
         {750, 1334, {}, {0, 0, 750, 1334}},
-        {390, 844, {}, {0, (844 - 1334 * phone) / 2, 390, 1334 * phone}},
-        // A notch and a home bar: the column moves into what is left, still fitted to the width.
-        {390, 844, {47, 0, 34, 0}, {0, 34 + (763 - 1334 * phone) / 2, 390, 1334 * phone}},
+        {390, 844, {}, {0, 0, 390, 844}},  // a phone narrower than the shape: the whole screen
+        // A notch and a home bar: the column takes what is left between them.
+        {390, 844, {47, 0, 34, 0}, {0, 34, 390, 763}},
         {1334, 750, {}, {(1334 - 750 * wide) / 2, 0, 750 * wide, 750}},
-        {2000, 800, {0, 30, 0, 10}, {10 + (1960 - 750 * tall) / 2, 0, 750 * tall, 800}},
+        {2000, 800, {0, 30, 0, 10}, {10 + (1960 - 800 * wide) / 2, 0, 800 * wide, 800}},
         // Insets that make no sense are taken as none.
         {1334, 750, {-5, NAN, -1, -2}, {(1334 - 750 * wide) / 2, 0, 750 * wide, 750}},
     };
@@ -447,7 +461,7 @@ TEST(Column, ThePortraitShapeFitsTheSafeAreaAndCarriesWidgetsWorldAndPresses) {
         EXPECT_NEAR(col.y, c.column.y, 0.01);
         EXPECT_NEAR(col.w, c.column.w, 0.01);
         EXPECT_NEAR(col.h, c.column.h, 0.01);
-        EXPECT_FLOAT_EQ(rt.UiScale(), col.h / 1334.0f);
+        EXPECT_FLOAT_EQ(rt.UiScale(), col.w / 750.0f);  // the layouts fit the column's width
 
         std::vector<std::string> j;
         rt.MainCamera().Reset();
@@ -493,7 +507,7 @@ TEST(Column, ThePortraitShapeFitsTheSafeAreaAndCarriesWidgetsWorldAndPresses) {
 }
 
 TEST(Widgets, AButtonTakesPressesAFingertipWideAroundASmallFace) {
-    Runtime rt(390, 844);  // the column is 390 x 694: 0.52 screen pixels a reference pixel
+    Runtime rt(390, 844);  // the column is the screen: 0.52 screen pixels a reference pixel
     int clicks = 0;
     GameObject& b = rt.CreateObject("btnBack");
     b.AddComponent<Widget>(Vec2{0, 0}, Vec2{40, 120});
@@ -556,6 +570,37 @@ TEST(DrawList, WorldBySortOrderThenWidgetsInTreeOrderWithWrappedText) {
     a.SetLocalPosition({1, 0, 0});
     rt.RunOneFrame(kDt);
     EXPECT_TRUE(rt.NeedsFrame());  // the picture changed last frame
+}
+
+// Counts what it is asked to measure.
+class CountingMeasurer final : public TextMeasurer {
+  public:
+    float Width(std::string_view text, float fontPx) const override {
+        asked.emplace_back(text);
+        return fixed.Width(text, fontPx);
+    }
+    mutable std::vector<std::string> asked;
+    FixedWidthTextMeasurer fixed;
+};
+
+TEST(DrawList, AWorldTextIsMeasuredOncePerTextWhateverItsScale) {
+    Runtime rt;
+    CountingMeasurer m;
+    rt.SetTextMeasurer(&m);
+    GameObject& o = rt.CreateObject("label");
+    auto& t = o.AddComponent<WorldText>("WAVE", 40);
+    for (float s : {1.0f, 1.1f, 1.23f, 0.9f}) {  // a scale tween's frames
+        o.SetLocalScale(s);
+        rt.RunOneFrame(kDt);
+        const auto& item = std::get<DrawText>(rt.LastDrawList().items.at(0));
+        EXPECT_NEAR(item.rect.w, m.fixed.Width("WAVE", item.fontPx), 1e-3) << s;
+    }
+    EXPECT_EQ(m.asked, std::vector<std::string>{"WAVE"});
+    t.text = "TIDE";
+    rt.RunOneFrame(kDt);
+    rt.RunOneFrame(kDt);
+    EXPECT_EQ(m.asked, (std::vector<std::string>{"WAVE", "TIDE"}));
+    rt.SetTextMeasurer(nullptr);
 }
 
 TEST(MainThreadQueue, CallbacksPostedFromAnotherThreadRunAtTheNextFrameInOrder) {

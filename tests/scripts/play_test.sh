@@ -26,7 +26,8 @@ check "a stale display says so" "no display to open a window on" \
 check "a level file" "Kindness / Anonymous" env -u DISPLAY -u WAYLAND_DISPLAY \
   ./play tests/game/data/Data/CG/EASY/lst_0.txt
 
-# ./play --web builds the browser version and serves it on 127.0.0.1:8080.
+# ./play --web builds the browser version and serves it on 127.0.0.1:8080, compressed (brotli
+# or gzip, as the browser accepts) and revalidated.
 if command -v emcmake >/dev/null && ! python3 -c "import socket; s=socket.socket(); s.connect(('127.0.0.1', 8080))" 2>/dev/null; then
   log=$(mktemp)
   setsid ./play --web >"$log" 2>&1 &
@@ -34,10 +35,30 @@ if command -v emcmake >/dev/null && ! python3 -c "import socket; s=socket.socket
   served=0
   for _ in $(seq 600); do
     if python3 - <<'PY' 2>/dev/null; then served=1; break; fi
-import urllib.request
-page = urllib.request.urlopen("http://127.0.0.1:8080/", timeout=2).read()
-wasm = urllib.request.urlopen("http://127.0.0.1:8080/quillmark.wasm", timeout=5).read()
-assert b"quillmark" in page and wasm[:4] == b"\0asm"
+import gzip, subprocess, urllib.error, urllib.request
+def get(path, enc=None, tag=None):
+    req = urllib.request.Request("http://127.0.0.1:8080" + path)
+    if enc: req.add_header("Accept-Encoding", enc)
+    if tag: req.add_header("If-None-Match", tag)
+    try:
+        r = urllib.request.urlopen(req, timeout=5)
+        return r.status, r.headers, r.read()
+    except urllib.error.HTTPError as e:
+        return e.code, e.headers, b""
+_, h, page = get("/")
+assert b"quillmark" in page and h["Content-Encoding"] is None, "plain page"
+assert h["Cache-Control"] == "no-cache" and h["ETag"], "the page is revalidated"
+code, _, _ = get("/", tag=h["ETag"])
+assert code == 304, "an unchanged page answers 304"
+_, h, wasm = get("/quillmark.wasm")
+assert wasm[:4] == b"\0asm" and h["Content-Type"] == "application/wasm"
+_, h, body = get("/quillmark.wasm", "gzip")
+assert h["Content-Encoding"] == "gzip" and "Accept-Encoding" in h["Vary"] and gzip.decompress(body) == wasm
+_, h, body = get("/quillmark.wasm", "gzip, deflate, br")
+assert h["Content-Encoding"] == "br" and len(body) < len(wasm) // 2
+out = subprocess.run(["brotli", "-d", "-c"], input=body, stdout=subprocess.PIPE).stdout
+assert out == wasm, "brotli body decodes to the program"
+assert get("/../../etc/passwd")[0] == 404
 PY
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.5

@@ -1,10 +1,14 @@
-// The desktop renderer on an in-memory surface: shapes of every size reach the pixels.
+// The desktop renderer on an in-memory surface: shapes of every size reach the pixels, tile
+// outlines stay whole.
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include "screens/Art.h"
 
 namespace qm::sdl {
 namespace {
@@ -50,6 +54,67 @@ TEST(SdlRenderer, StrokedEllipsesDrawAtEverySize) {
         EXPECT_GT(canvas.At(10, size / 2).r, 128);
         EXPECT_EQ(canvas.At(size / 2, size / 2).r, 0);
     }
+}
+
+// Every tile's outline is closed at every size and sub-pixel place: filling the tile's face
+// from its centre, without crossing a pixel of the outline's colour, never reaches the outside.
+TEST(SdlRenderer, TileOutlinesAreWholeAtEverySize) {
+    struct Art {
+        const char* name;
+        ImageRef image;
+        Color32 edge;
+    };
+    const Art tiles[] = {{"blank", art::TileBlank(), art::kBlankEdge},
+                         {"filled", art::TileFilled(), art::kFillInk}};
+    std::vector<std::string> broken;
+    for (const Art& t : tiles) {
+        for (int size = 10; size <= 120; ++size) {
+            for (float shift : {0.0f, 0.3f, 0.5f, 0.8f}) {
+                const int n = size + 8;
+                Canvas canvas(n, n);
+                ASSERT_TRUE(canvas.renderer);
+                SdlRenderer r(canvas.renderer.get(), "");
+                DrawList list;
+                list.width = n;
+                list.height = n;
+                list.clearColor = {0, 0, 0, 255};
+                const float at = 4 + shift;
+                list.items.push_back(
+                    DrawImage{t.image, {at, at, float(size), float(size)}, {255, 255, 255, 255}});
+                r.Draw(list);
+                SDL_RenderPresent(canvas.renderer.get());
+                auto edge = [&](int x, int y) {
+                    SDL_Color c = canvas.At(x, y);
+                    return c.r == t.edge.r && c.g == t.edge.g && c.b == t.edge.b;
+                };
+                // The face's centre, above the slot line.
+                const int cx = static_cast<int>(at + size * 0.5f);
+                const int cy = static_cast<int>(at + size * 0.4f);
+                std::vector<char> seen(static_cast<std::size_t>(n * n), 0);
+                std::vector<std::pair<int, int>> todo{{cx, cy}};
+                bool leaked = false;
+                while (!todo.empty() && !leaked) {
+                    auto [x, y] = todo.back();
+                    todo.pop_back();
+                    if (x < 0 || y < 0 || x >= n || y >= n) {
+                        leaked = true;
+                        break;
+                    }
+                    char& s = seen[static_cast<std::size_t>(y * n + x)];
+                    if (s || edge(x, y)) {
+                        continue;
+                    }
+                    s = 1;
+                    todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+                }
+                if (leaked) {
+                    broken.push_back(std::string(t.name) + " " + std::to_string(size) + "+" +
+                                     std::to_string(shift));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(broken.empty()) << broken.size() << " broken, first " << broken.front();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/runtime/Widgets.h"
 #include "platform/web/WebInput.h"
 #include "screens/KeyShortcuts.h"
+#include "tests/support/KeyCases.h"
 
 namespace qm {
 namespace {
@@ -155,7 +156,7 @@ TEST(WebInput, TypedLetterClicksTheOfferedOptionEscapeClicksBackBrowserKeysStay)
     r.Press("Escape");
     EXPECT_EQ(r.clickedBack, 1);
     r.Press("a", kModCtrl, false);  // the browser's shortcut, not a letter
-    r.Press("Tab", 0, false);
+    r.Press("F5", 0, false);
     EXPECT_EQ(r.clickedA, 2);
 }
 
@@ -196,6 +197,25 @@ TEST(WebInput, KeysReachTheGameAsKeyPresses) {
     EXPECT_EQ(keys[0].ch, U'q');
     EXPECT_EQ(keys[0].modifiers, kModShift);
     EXPECT_EQ(keys[1].key, KeyCode::Enter);
+}
+
+// The browser's side of the one key table every front end's tests share.
+TEST(WebInput, KeysGoThroughTheHostsKeyTable) {
+    for (const test::KeyCase& c : test::KeyCases()) {
+        if (!c.dom) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        Rig r;
+        EXPECT_EQ(WebInput::Knows(c.dom, c.domMods), c.expected.has_value());
+        EXPECT_EQ(r.in.Key(c.dom, c.domMods), c.expected.has_value());
+        r.Frame();
+        const auto& keys = r.rt.GetInput().Keys();
+        ASSERT_EQ(keys.size(), c.expected ? 1u : 0u);
+        if (c.expected) {
+            EXPECT_TRUE(test::SamePress(keys[0], *c.expected));
+        }
+    }
 }
 
 }  // namespace

@@ -362,9 +362,9 @@ async function main() {
     let ok = top && top.rect[1] + top.rect[3] <= H - 47 * ratio + 0.5;
     const bot = find(x, (o) => o.name === 'botFrame');
     if (bot) ok = ok && bot.rect[1] >= 34 * ratio - 0.5;
-    // The column is fitted to what the insets leave: 390 wide, centred in 844 - 47 - 34.
-    const fitY = 34 + (844 - 47 - 34 - 1334 * 390 / 750) / 2;
-    ok = ok && Math.abs(x.column[1] / ratio - fitY) < 0.5;
+    // The column is all that the insets leave: 390 wide, from 34 up to 844 - 47.
+    ok = ok && Math.abs(x.column[1] / ratio - 34) < 0.5 &&
+      Math.abs(x.column[3] / ratio - (844 - 47 - 34)) < 0.5 && Math.abs(x.column[2] / ratio - 390) < 0.5;
     check(ok, what + ' keeps clear of the notch and the home bar (column ' +
       x.column.map((v) => Math.round(v / ratio)).join(',') + ' CSS px)');
   };

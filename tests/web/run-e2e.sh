@@ -25,10 +25,11 @@ size=$(cat "$site/index.html" "$site/quillmark.js" "$site/quillmark.wasm" | gzip
 echo "download (gzip -9 of html+js+wasm): $size bytes" | tee "$art/size.txt"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$art/http.log" 2>&1 &
+# The project's own server, compressing as ./play --web does.
+python3 "$src/scripts/serve.py" "$site" --port "$port" >"$art/http.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done

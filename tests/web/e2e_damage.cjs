@@ -1,0 +1,48 @@
+// The page draws only what changed: at moments through a level (a blank picked, a fill popping,
+// the solved wave, the success panel) the canvas is compared with the same frame drawn whole.
+'use strict';
+const { url, check, sleep, launch, phone, kit, run } = require('./pagekit.cjs');
+
+run(async () => {
+  const browser = await launch();
+  const page = await (await phone(browser)).newPage();
+  const k = await kit(page);
+  await page.goto(url);
+  let s = await k.toGameScreen('MAVREN');
+  if (!check(!!s, 'the game screen opens')) return;
+  const results = [];
+  const compare = async (what) => {
+    const r = await page.evaluate(() => window.qmRedrawCheck());
+    results.push({ what, differ: r.differ, most: r.most });
+    return r;
+  };
+  await compare('game screen');
+  const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
+    (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+  for (let guard = 0; guard < 40; guard++) {
+    s = await k.state();
+    const left = hidden(s);
+    if (!left.length || s.scene !== 'GameScene') break;
+    const letter = left[0].letter.toLowerCase();
+    await k.tapObject(s, k.named(s, left[0].tile));
+    await sleep(60);
+    await compare('picking ' + letter);
+    s = await k.waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+      o.name.toLowerCase() === 'letter_' + letter), null, 5000);
+    if (!s) break;
+    await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + letter));
+    for (const ms of [40, 120, 300]) { await sleep(ms); await compare('filling ' + letter + ' +' + ms); }
+  }
+  for (let i = 0; i < 8; i++) { await sleep(250); await compare('wave ' + i); }
+  s = await k.waitFor((x) => x.objects.some((o) => o.name === 'btnOK'), null, 10000);
+  if (s) { await k.tapObject(s, k.named(s, 'btnOK')); await sleep(150); await compare('success panel'); }
+  const last = await compare('at rest');
+  const bad = results.filter((r) => r.differ > 0);
+  check(bad.length === 0, 'frames drawn in pieces match the same frames drawn whole, pixel for pixel (' +
+    (bad.length ? bad.map((r) => r.what + ': ' + r.differ + ' px, up to ' + r.most + ' levels').join('; ')
+      : results.length + ' moments') + ')');
+  check(last.frames - last.whole > 10, 'most frames draw only what changed (' + (last.frames - last.whole) +
+    ' in pieces, ' + last.whole + ' whole)');
+  check(k.errors().length === 0, 'no page errors');
+  await browser.close();
+});
