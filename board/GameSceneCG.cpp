@@ -148,6 +148,11 @@ void GameSceneCG::Start() {
 }
 
 void GameSceneCG::Update() {
+    // The switch may change on another screen or panel: the drawn marks follow it.
+    if (const bool on = aids::MarkMistakes(); on != markMistakes_) {
+        markMistakes_ = on;
+        RefreshMarks();
+    }
     BoardFrame* frame = BoardFrame::Live();
     if (sorry_ == SorryWatch::None || !frame) {
         return;
@@ -159,8 +164,9 @@ void GameSceneCG::Update() {
         return;
     }
     if (!frame->AlertShown()) {
+        // Kept whatever the switch says, so switching it on shows what is still wrong.
         sorry_ = SorryWatch::None;
-        wrongMarked_ = aids::MarkMistakes() ? WrongGroups(letterInfoLst, RowsToVisit()) : 0;
+        wrongMarked_ = WrongGroups(letterInfoLst, RowsToVisit());
         RefreshMarks();
     }
 }
@@ -917,11 +923,16 @@ void GameSceneCG::RefreshMarks() {
             return;
         }
         const unsigned marks = CellMarks(aid, cell, wrong);
-        for (auto [name, bit] :
-             {std::pair{"markWrong", kMarkWrong}, std::pair{"markDoubled", kMarkDoubled},
-              std::pair{"markRevealed", kMarkRevealed}}) {
-            if (GameObject* m = tile->Find(name)) {
-                m->SetActive((marks & bit) != 0);
+        for (auto [tmpl, bit] : {std::pair{markWrongTemplate.Get(), kMarkWrong},
+                                 std::pair{markDoubledTemplate.Get(), kMarkDoubled},
+                                 std::pair{markRevealedTemplate.Get(), kMarkRevealed}}) {
+            const bool on = (marks & bit) != 0;
+            GameObject* m = tmpl ? tile->Find(tmpl->Name()) : nullptr;
+            if (!m && on && tmpl) {
+                m = &GetRuntime().Instantiate(*tmpl, {0, 0, 0}, tile);
+            }
+            if (m && m->ActiveSelf() != on) {
+                m->SetActive(on);
             }
         }
     });

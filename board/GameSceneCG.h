@@ -34,6 +34,11 @@ class GameSceneCG : public Component, public CGPuzzle {
     Ref<GameObject> letterCipherTemplate;    // cipher letter: a Sprite, a WorldText among children
     Ref<GameObject> optLetterTemplate;       // only its sprite: an empty option button
     Ref<GameObject> optLetterFocusTemplate;  // only its sprite: an option button offering a letter
+    // The aids' marks over a tile (Aids.h), each a sprite; a tile gets a copy the first time it
+    // carries the mark. Without them the marks are only in the state dump.
+    Ref<GameObject> markWrongTemplate;
+    Ref<GameObject> markDoubledTemplate;
+    Ref<GameObject> markRevealedTemplate;
 
     std::vector<std::vector<Vec2>> gPosArr;              // tile centres, world units
     std::vector<std::vector<Vec2>> gCipherLetterPosArr;  // cipher-letter centres, world units
@@ -111,7 +116,8 @@ class GameSceneCG : public Component, public CGPuzzle {
     // The "Sorry" alert from its call to its close; the groups it found wrong are marked then.
     enum class SorryWatch { None, Asked, Shown };
     SorryWatch sorry_ = SorryWatch::None;
-    LetterMask wrongMarked_ = 0;
+    LetterMask wrongMarked_ = 0;  // drawn and dumped only while the switch is on
+    bool markMistakes_ = true;    // the switch as last drawn
     // Redraws every tile's and offered letter's marks from the rule.
     void RefreshMarks();
     // A group refilled or cleared loses its wrong mark.

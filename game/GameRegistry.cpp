@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "ads/AdvertObjects.h"
 #include "board/GameSceneCG.h"
@@ -295,14 +296,6 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     shown.AddComponent<TxtFloatUp>();
     GameObject& blank = tmpl("letterFillTemplate", art::TileBlank(), true);
     label(blank, "txtLetter", 62, art::kInk);
-    // The aids' marks, above the letter; the board shows the ones the tile carries.
-    for (auto [name, img] :
-         {std::pair{"markWrong", art::MarkWrong()}, std::pair{"markDoubled", art::MarkDoubled()},
-          std::pair{"markRevealed", art::MarkRevealed()}}) {
-        GameObject& m = rt.CreateObject(name, &blank);
-        m.AddComponent<Sprite>(img, 12);
-        m.SetActive(false);
-    }
     blank.AddComponent<TouchToFill>();
     blank.AddComponent<TxtFloatUp>();
     GameObject& focus = tmpl("letterFillFocusTemplate", art::TileFocus(), false);
@@ -320,6 +313,16 @@ void BuildBoard(Runtime& rt, GameScene& scene) {
     cg.letterCipherTemplate = &cipher;
     cg.optLetterTemplate = &optIdle;
     cg.optLetterFocusTemplate = &optOffer;
+    // The aids' marks, above the letter (the doubled badge over a wrong ring, whichever came
+    // first); a tile gets one the first time it carries it.
+    for (auto [slot, name, img, order] :
+         {std::tuple{&cg.markWrongTemplate, "markWrong", art::MarkWrong(), 12},
+          std::tuple{&cg.markDoubledTemplate, "markDoubled", art::MarkDoubled(), 13},
+          std::tuple{&cg.markRevealedTemplate, "markRevealed", art::MarkRevealed(), 12}}) {
+        GameObject& m = tmpl(name, img, false);
+        m.GetComponent<Sprite>()->sortOrder = order;
+        *slot = &m;
+    }
 }
 
 // Returns the settings gear, which sits beside the frame's own widgets.

@@ -147,8 +147,8 @@ ImageRef MarkDoubled() {
         a.FillEllipse({4, 4, 34, 34}, kMarkDoubled);
         a.Text({4, 4, 34, 34}, "2", 28, kWhite);
         // "=": the same letter stands in another group.
-        a.Line({47, 103}, {83, 103}, 5, kMarkDoubled);
-        a.Line({47, 111}, {83, 111}, 5, kMarkDoubled);
+        a.Line({47, 99}, {83, 99}, 4, kMarkDoubled);
+        a.Line({47, 106}, {83, 106}, 4, kMarkDoubled);
     });
     return img;
 }

@@ -8,7 +8,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Widgets.h"
 #include "progress/GameScreen.h"
-#include "screens/GameFace.h"
 
 namespace qm {
 

@@ -193,10 +193,14 @@ TEST(Aids, WrongTilesAreMarkedOnceTheSorryAlertClosesAndLoseItWhenTheirGroupChan
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[0]), Marks{"wrong"});
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[1]), Marks{"wrong"});
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[2]), Marks{});  // filled right
+        // ... and drawn: the tile shows its mark's sprite.
+        EXPECT_TRUE(Shown(*s.g, TileOf(*s.groups[0]) + "/markWrong"));
+        EXPECT_FALSE(Shown(*s.g, TileOf(*s.groups[2]) + "/markWrong"));
         SCOPED_TRACE("a refill ends its group's mark, even with another wrong letter");
         Fill(*s.g, *s.groups[0], WrongFor(*s.groups[0], Lower(s.groups[0]->fillingLetter)));
         s.g->Wait(0.2);
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[0]), Marks{});
+        EXPECT_FALSE(Shown(*s.g, TileOf(*s.groups[0]) + "/markWrong"));
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[1]), Marks{"wrong"});
         if (Shown(*s.g, "canvasAlert")) {  // the board is still full: a second "Sorry !"
             Press(*s.g, "canvasAlert/btnClose");
@@ -207,13 +211,24 @@ TEST(Aids, WrongTilesAreMarkedOnceTheSorryAlertClosesAndLoseItWhenTheirGroupChan
         EXPECT_EQ(GroupMarks(*s.g, *s.groups[1]), Marks{});
     }
     {
-        SCOPED_TRACE("the setting off: no marks");
+        SCOPED_TRACE("the setting off: no marks; switched on, the ones still wrong show");
         Sorry s = FillAllWrongButLast(false, 0);
         Press(*s.g, "canvasAlert/btnClose");
         s.g->Wait(0.2);
         for (const LetterInfo* c : s.groups) {
             EXPECT_EQ(GroupMarks(*s.g, *c), Marks{});
+            EXPECT_FALSE(Shown(*s.g, TileOf(*c) + "/markWrong"));
         }
+        Fill(*s.g, *s.groups[0], WrongFor(*s.groups[0], Lower(s.groups[0]->fillingLetter)));
+        s.g->Wait(0.2);
+        if (Shown(*s.g, "canvasAlert")) {
+            Press(*s.g, "canvasAlert/btnClose");
+            s.g->Wait(0.2);
+        }
+        s.g->Prefs().SetInt(aids::KEY_MARK_MISTAKES, 1);
+        s.g->Frame();
+        EXPECT_TRUE(Shown(*s.g, TileOf(*s.groups[1]) + "/markWrong"));
+        EXPECT_EQ(GroupMarks(*s.g, *s.groups[1]), Marks{"wrong"});
     }
 }
 

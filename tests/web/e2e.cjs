@@ -88,7 +88,9 @@ async function main() {
   figures.packListMs = await page.evaluate(() => performance.now());
   figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
   await shot('pack-list');
-  const pack = find(s, (o) => /^btnPack_/.test(o.name));
+  // EASY's first level: several groups to fill, gesture on and solve (MAVREN's opener may hide
+  // a single letter, which one fill solves).
+  const pack = find(s, (o) => o.name === 'btnPack_EASY');
   await tapObject(s, pack);
   s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
     'a tap on a pack opens the game screen');
@@ -105,6 +107,8 @@ async function main() {
 
   // One group: tap a blank, see its letters offered, tap the right one.
   const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile);
+  const groups = new Set(hidden(s).map((c) => c.letter.toLowerCase()));
+  check(groups.size >= 3, 'the level played has several groups (' + groups.size + ')');
   const blank = hidden(s)[0];
   const tileObj = find(s, (o) => o.name === blank.tile);
   await tapObject(s, tileObj);
