@@ -163,12 +163,12 @@ SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
     const float bw = 210;
     for (int r = 0; r < SettingsPanel::kRows; ++r) {
         const float y = 270.0f - static_cast<float>(r) * 100.0f;
-        Text& name = Label(rt, card, std::string("txt") + (defs[r].button + 3), {-w * 0.5f + 36, y},
-                           {w - bw - 70, 80}, defs[r].name, 30, art::kInk, {0.0f, 0.5f},
-                           {HAlign::Left, VAlign::Middle});
+        Text& name = Label(rt, card, std::string("txt") + (defs[r].button + 3),
+                           {36 + (w - bw - 70) * 0.5f, y}, {w - bw - 70, 80}, defs[r].name, 30,
+                           art::kInk, {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
         name.wrap = true;
         sp.rows[static_cast<std::size_t>(r)] =
-            &MakeButton(rt, card, defs[r].button, {w * 0.5f - 30, y}, {bw, 80},
+            &MakeButton(rt, card, defs[r].button, {-30 - bw * 0.5f, y}, {bw, 80},
                         art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
     }
     sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -360}, {w * 0.5f, 84},
@@ -181,14 +181,14 @@ SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
 StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
     GameObject* panel = nullptr;
     const float w = std::min(620.0f, cw - 20);
-    GameObject& card = ModalPanel(rt, canvas, "canvasStats", {w, 1000}, &panel);
+    GameObject& card = ModalPanel(rt, canvas, "canvasStats", {w, 960}, &panel);
     auto& sp = panel->AddComponent<StatsPanel>();
-    Label(rt, card, "txtTitle", {0, 430}, {w - 40, 60}, "STATISTICS", 42, art::kInk);
-    float y = 360;
+    Label(rt, card, "txtTitle", {0, 410}, {w - 40, 60}, "STATISTICS", 42, art::kInk);
+    float y = 340;
     auto line = [&](const std::string& name, const std::string& key, Color32 ink) -> Text& {
-        Label(rt, card, "txtName" + key, {-w * 0.5f + 40, y}, {w * 0.62f, 52}, name, 28, ink,
+        Label(rt, card, "txtName" + key, {40 + w * 0.31f, y}, {w * 0.62f, 52}, name, 28, ink,
               {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
-        Text& v = Label(rt, card, "txtValue" + key, {w * 0.5f - 40, y}, {w * 0.34f, 52}, "", 30,
+        Text& v = Label(rt, card, "txtValue" + key, {-40 - w * 0.17f, y}, {w * 0.34f, 52}, "", 30,
                         art::kInk, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         y -= 58;
         return v;
@@ -210,7 +210,7 @@ StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
     for (const auto& n : names) {
         sp.values.emplace_back(&line(n[0], n[1], art::kInkSoft));
     }
-    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -430}, {w * 0.5f, 84},
+    sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -410}, {w * 0.5f, 84},
                               art::Pill(art::kCoral), "CLOSE");
     return sp;
 }
@@ -252,12 +252,12 @@ void BuildPackScene(Runtime& rt) {
     }
     // Panels last, so they draw over the list.
     SettingsPanel& settings = BuildSettings(rt, canvas, kContentWidth);
-    GearButton(rt, bar, {-20, 50}, {1.0f, 0.5f}, 64).AddListener([&settings] {
+    GearButton(rt, bar, {-60, -44}, {1.0f, 0.5f}, 64).AddListener([&settings] {
         Common::PlayClick();
         settings.Open();
     });
     StatsPanel& stats = BuildStats(rt, canvas, kContentWidth);
-    MakeButton(rt, bar, "btnStats", {20, 50}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
+    MakeButton(rt, bar, "btnStats", {60, -44}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
                {0.0f, 0.5f})
         .AddListener([&stats] {
             Common::PlayClick();
@@ -348,7 +348,9 @@ Button& BuildTopBar(Runtime& rt, GameObject& canvas, GameFace& face, float vw) {
     face.btnMoreCoin = &MakeButton(rt, top, "btnMoreCoin", {-36, 0}, {52, 52}, art::IconPlus(), {},
                                    nullptr, {1.0f, 0.5f});
     Picture(rt, top, "imgCoin", {-170, 0}, {40, 40}, art::IconCoin(), {1.0f, 0.5f});
-    Button& gear = GearButton(rt, top, {-200, 0}, {1.0f, 0.5f}, 50);
+    // Between the coins and the title, clear of both (the title's text is far narrower than its
+    // box).
+    Button& gear = GearButton(rt, top, {-228, 0}, {1.0f, 0.5f}, 46);
     face.txtTotalCoin = &Label(rt, top, "txtTotalCoin", {-104, 0}, {84, 50}, "0", 30, art::kWhite,
                                {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
     return gear;

@@ -2,7 +2,7 @@
 #include "progress/Stats.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Clock.h"
@@ -42,13 +42,26 @@ void RunIfInFront() {
     }
 }
 
+// The ledger's whole seconds; anything that is not a plain number is passed over.
 std::vector<int> ReadTimes(const Preferences& p) {
     std::vector<int> out;
-    std::istringstream in(p.GetString(StatKeys::kTimes).value_or(""));
-    for (std::string item; std::getline(in, item, ',');) {
-        if (!item.empty() && item.size() < 9 &&
-            std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            out.push_back(std::stoi(item));
+    const std::string ledger = p.GetString(StatKeys::kTimes).value_or("");
+    int value = 0;
+    int digits = 0;
+    bool bad = false;
+    for (std::size_t i = 0; i <= ledger.size(); ++i) {
+        const char c = i < ledger.size() ? ledger[i] : ',';
+        if (c == ',') {
+            if (digits > 0 && !bad) {
+                out.push_back(value);
+            }
+            value = digits = 0;
+            bad = false;
+        } else if (c >= '0' && c <= '9' && digits < 8) {
+            value = value * 10 + (c - '0');
+            ++digits;
+        } else {
+            bad = true;
         }
     }
     return out;

@@ -1,6 +1,7 @@
 // Restyling built objects to a look and a text size.
 #include "screens/Look.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <unordered_set>
@@ -14,6 +15,25 @@
 namespace qm {
 
 namespace {
+
+// A label's size at the normal text size, kept on the label so that switching sizes back and
+// forth comes back to it exactly.
+class TextBase : public Component {
+  public:
+    explicit TextBase(float s) : size(s) {}
+    float size;
+};
+
+// The size a label is drawn at: grown by the scale, but a label that does not wrap grows only as
+// far as its box is high, so the frame's bars keep their text inside them.
+float ScaledFont(const GameObject& o, const Text& t, float base, float scale) {
+    const float grown = base * scale;
+    const auto* w = o.GetComponent<Widget>();
+    if (t.wrap || !w || scale <= 1) {
+        return grown;
+    }
+    return std::max(base, std::min(grown, w->size.y));
+}
 
 struct Variants {
     ImageRef light;
@@ -46,9 +66,10 @@ ImageRef Swap(const ImageRef& img, Theme from, Theme to) {
     const auto k = static_cast<std::size_t>(to);
     if (!v->themed[k]) {
         auto copy = std::make_shared<ImageAsset>(*v->light);
+        const bool ink = DrawnAsInk(*copy);
         for (ImagePrimitive& p : copy->primitives) {
-            p.color =
-                p.kind == ImagePrimitive::Kind::Text ? InkIn(to, p.color) : SurfaceIn(to, p.color);
+            p.color = ink || p.kind == ImagePrimitive::Kind::Text ? InkIn(to, p.color)
+                                                                  : SurfaceIn(to, p.color);
         }
         v->themed[k] = copy;
         cache[copy.get()] = v;
@@ -76,7 +97,11 @@ void RestyleObject(GameObject& o, const LookChange& ch) {
     }
     if (auto* t = o.GetComponent<Text>()) {
         t->color = InkOf(t->color, ch);
-        t->fontSize *= ch.toScale / ch.fromScale;
+        auto* base = o.GetComponent<TextBase>();
+        if (!base) {
+            base = &o.AddComponent<TextBase>(t->fontSize / ch.fromScale);
+        }
+        t->fontSize = ScaledFont(o, *t, base->size, ch.toScale);
     }
     if (auto* wt = o.GetComponent<WorldText>()) {
         wt->color = InkOf(wt->color, ch);
@@ -84,6 +109,10 @@ void RestyleObject(GameObject& o, const LookChange& ch) {
 }
 
 }  // namespace
+
+bool DrawnAsInk(const ImageAsset& img) {
+    return img.name.starts_with("icon");
+}
 
 ImageRef ThemedImage(const ImageRef& img, Theme t) {
     return Swap(img, Theme::Light, t);

@@ -12,6 +12,10 @@ namespace qm {
 class GameObject;
 class Runtime;
 
+// Icons are glyphs: drawn with the ink of the look, as text is, not with its surfaces (a white
+// icon stays white on a dark key, where a white tile turns dark).
+bool DrawnAsInk(const ImageAsset& img);
+
 // The image drawn in look t: the light image with each colour of the table swapped (one copy per
 // image and look, kept for the life of the process).
 ImageRef ThemedImage(const ImageRef& img, Theme t);

@@ -5,7 +5,8 @@
 #   FIGURES_RUNS=15                 interleaved runs per start-up figure (the median is shown)
 #   FIGURES_SLOW_RUNS=5             interleaved page loads over slow 4G
 #   FIGURES_IDLE_RUNS=3             30-second idle samples of the browser
-#   FIGURES_TASK_BEFORE_MS=112      the page's first task at 4x before the work that shortened it
+#   FIGURES_TASK_BEFORE_MS=117      the page's longest task up to its first frame at 4x, measured
+#                                   by this script before the first frame was split into tasks
 #   FIGURES_SKIP="web desktop level" any of these parts left out
 # Builds build/release (the game, the minimal SDL2 window, the level start benchmarks) and
 # build/wasm (the page and the minimal Emscripten page) as needed. Raw figures go to build/figures.
@@ -27,7 +28,7 @@ say "building the release tree"
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_WERROR=ON >"$out/configure.log" 2>&1 \
   || { tail -n 30 "$out/configure.log"; exit 1; }
 cmake --build "$rel" -j "$jobs" --target quillmark min_sdl_window first_frame_stamp puzzle_bench \
-  puzzle_level_start qm_packs >"$out/build.log" 2>&1 || { tail -n 30 "$out/build.log"; exit 1; }
+  puzzle_level_start qm_packs quillmark-headless >"$out/build.log" 2>&1 || { tail -n 30 "$out/build.log"; exit 1; }
 
 # --- level start ---
 if [[ "$skip" != *" level "* ]]; then
@@ -97,11 +98,18 @@ if [[ "$skip" != *" web "* ]]; then
   done
   say "web: $runs interleaved first frames (plain and at 4x CPU), ${FIGURES_SLOW_RUNS:-5} over slow 4G, taps and the wave at 4x, the first visit's bytes, then $idle_runs idle samples of 30 s"
   base="http://127.0.0.1:$port"
+  # The longest level of EXPERT, as a store that makes it the pack's current level.
+  expert=$(cd "$rel/data/Data/CG/EXPERT" && for f in lst_*.txt; do echo "$(wc -c <"$f") ${f#lst_}"; done \
+    | sort -n | tail -n 1 | awk '{print $2}'); expert="${expert%.txt}"
+  rm -f "$out/expert.prefs"
+  printf 'set-int 0_EXPERT %s\n' "$expert" | "$rel/app/headless/quillmark-headless" --data "$rel/data" \
+    --prefs "$out/expert.prefs" --script - >/dev/null 2>&1 || true
   QM_FIG_GAME_URL="$base/game/" QM_FIG_MIN_URL="$base/min/" QM_FIG_EMPTY_URL="$base/empty.html" \
-    QM_FIG_RUNS="$runs" QM_FIG_IDLE_RUNS="$idle_runs" QM_FIG_SLOW_RUNS="${FIGURES_SLOW_RUNS:-5}" QM_FIG_HZ="$(getconf CLK_TCK)" QM_FIG_OUT="$out/web.json" \
+    QM_FIG_RUNS="$runs" QM_FIG_IDLE_RUNS="$idle_runs" QM_FIG_SLOW_RUNS="${FIGURES_SLOW_RUNS:-5}" \
+    QM_FIG_EXPERT_PREFS="$out/expert.prefs" QM_FIG_EXPERT_LEVEL="$expert" QM_FIG_HZ="$(getconf CLK_TCK)" QM_FIG_OUT="$out/web.json" \
     QM_CHROMIUM="$(command -v chromium || command -v chromium-browser)" NODE_PATH="$root/build/npm/node_modules" \
     node bench/frontends/web_figures.cjs
   kill $server 2>/dev/null || true
 fi
 
-FIGURES_TASK_BEFORE_MS="${FIGURES_TASK_BEFORE_MS:-112}" python3 bench/frontends/figures_table.py "$out"
+FIGURES_TASK_BEFORE_MS="${FIGURES_TASK_BEFORE_MS:-117}" python3 bench/frontends/figures_table.py "$out"

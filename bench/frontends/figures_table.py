@@ -70,9 +70,10 @@ if web:
     if f:
         row("page first frame at %gx CPU, ms" % x, f["game"], f["min"], "%.1f", "<= 1.3 x minimal page",
             within(f["game"], f["min"], 1.3))
-        before = float(os.environ.get("FIGURES_TASK_BEFORE_MS", "112"))
-        row("  longest task before it, ms (long tasks only)", f["gameTask"], before, "%.0f",
-            "<= 1/4 of %.0f ms (before)" % before, f["gameTask"] is not None and f["gameTask"] <= before / 4)
+        before = float(os.environ.get("FIGURES_TASK_BEFORE_MS", "117"))
+        t = f.get("firstTaskMs")
+        row("  longest main-thread task up to it, ms (traced)", t, before, "%.1f",
+            "<= 1/4 of %.0f ms (before)" % before, t is not None and t <= before / 4)
     f = web.get("slowFirstFrame")
     if f:
         row("page first frame, slow 4G + %gx CPU, ms" % x, f["game"], f["min"], "%.0f",
@@ -89,6 +90,13 @@ if web:
         row("pack tap to its board shown, ms", lv["packTapMs"], None, "%.0f", "(for comparison)", None)
         row("  longest frame of that load, ms", lv["packLoadMaxFrameMs"], None, "%.1f", "<= 50 ms",
             lv["packLoadMaxFrameMs"] is not None and lv["packLoadMaxFrameMs"] <= 50)
+    ex = web.get("expert")
+    if ex:
+        name = "EXPERT %s" % (int(ex["level"]) + 1 if ex.get("level") else "?")
+        row("solved wave frame interval, median ms (%s)" % name, ex["waveMedianMs"], None, "%.1f", "<= 25 ms",
+            ex["waveMedianMs"] is not None and ex["waveMedianMs"] <= 25)
+        row("solved wave frame interval, p95 ms (%s)" % name, ex["waveP95Ms"], None, "%.1f", "<= 50 ms",
+            ex["waveP95Ms"] is not None and ex["waveP95Ms"] <= 50)
     fv = web.get("firstVisit")
     if fv:
         row("first visit, KB on the wire (10 s)", fv["wireBytes"] / 1000, None, "%.1f", "(for comparison)", None)

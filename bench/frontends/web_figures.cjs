@@ -16,7 +16,7 @@ const gameUrl = env.QM_FIG_GAME_URL, minUrl = env.QM_FIG_MIN_URL, emptyUrl = env
 const runs = +(env.QM_FIG_RUNS || 15), idleRuns = +(env.QM_FIG_IDLE_RUNS || 3);
 const slowRuns = +(env.QM_FIG_SLOW_RUNS || 5), throttle = +(env.QM_FIG_THROTTLE || 4);
 const idleSeconds = +(env.QM_FIG_IDLE_SECONDS || 30);
-const parts = (env.QM_FIG_PARTS || 'first throttled slow taps wave bytes idle').split(/\s+/);
+const parts = (env.QM_FIG_PARTS || 'first throttled slow taps expert bytes idle').split(/\s+/);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const sorted = (xs) => xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
 const median = (xs) => { const s = sorted(xs); return s.length ? s[(s.length - 1) >> 1] : null; };
@@ -40,6 +40,7 @@ const STAMP = () => {
     P[n] = function () {
       if (!f.firstDraw) {
         f.firstDraw = performance.now();
+        performance.mark('fig-first-draw');
         names.forEach((m) => { P[m] = orig[m]; });
         requestAnimationFrame(() => { f.stamp = performance.now(); });
       }
@@ -95,6 +96,33 @@ async function firstFrame(browser, url, opts) {
   return { ms: r.stamp, task: before.length ? Math.max(...before) : 0 };
 }
 
+// The main thread's tasks of one load, traced: the longest that started before the first canvas
+// draw (the task of the draw included), whatever its length; the long task API sees only those
+// of 50 ms and more.
+async function tracedTasks(browser, url, opts) {
+  const { context, page } = await newPage(browser, opts);
+  await browser.startTracing(page, { categories: ['disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+  await page.goto(url, { waitUntil: 'commit' });
+  for (let i = 0; i < 1200; i++) {
+    if (await page.evaluate(() => window.__fig && window.__fig.stamp).catch(() => 0)) break;
+    await sleep(25);
+  }
+  await sleep(300);
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  await context.close();
+  const ev = trace.traceEvents || trace;
+  const mark = ev.find((e) => e.name === 'fig-first-draw');
+  if (!mark) return null;
+  const tasks = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
+    e.ts <= mark.ts);
+  const start = tasks.reduce((a, e) => Math.min(a, e.ts), Infinity);
+  const after = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
+    e.ts > mark.ts).sort((a, b) => a.ts - b.ts);
+  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length,
+           drawTaskMs: (tasks.find((e) => e.ts + e.dur >= mark.ts) || { dur: 0 }).dur / 1000,
+           paintTaskMs: after.length ? after[0].dur / 1000 : null, fromFirstTaskMs: (mark.ts - start) / 1000 };
+}
+
 async function firstFrames(browser, n, opts) {
   const game = [], min = [];
   await firstFrame(browser, gameUrl, opts);  // warm-up (the server's and the browser's caches)
@@ -146,23 +174,39 @@ async function watched(page, ms = 8000) {
 // The game's state from inside a frame's aftermath (a save may be holding the page's own hook).
 const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_state()))';
 
-// MAVREN's first level at `cpu` throttling: each group's blank tap and option tap timed to the
-// frame that shows it, the last fill's solved wave recorded frame by frame.
-async function playLevel(browser, cpu) {
+// A level at `cpu` throttling (MAVREN's first, or the one a stored game opens in `pack`): each
+// group's blank tap and option tap timed to the frame that shows it (unless `quick`: then only
+// the last group is played throttled), the last fill's solved wave recorded frame by frame.
+async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick = false } = {}) {
   const { context, page, cdp } = await newPage(browser);
   const k = await pk.kit(page);
+  if (stored) {
+    // The game's own store, written before the page opens it (same origin).
+    await page.goto(emptyUrl);
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const req = indexedDB.open('quillmark', 1);
+      req.onupgradeneeded = () => req.result.createObjectStore('prefs');
+      req.onsuccess = () => {
+        const tx = req.result.transaction('prefs', 'readwrite');
+        tx.objectStore('prefs').put(new Uint8Array(bytes).buffer, 'store');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      req.onerror = () => reject(req.error);
+    }), [...stored]);
+  }
   await page.goto(gameUrl);
-  let s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => o.name === 'btnPack_MAVREN'), null, 30000);
+  let s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => o.name === 'btnPack_' + pack), null, 30000);
   if (!s) throw new Error('no pack list');
   await settle(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   await armWatch(page, `() => { const s = (${STATE})(); return s.scene === 'GameScene' && s.board && s.board.cells.length > 0; }`);
-  await k.tapObject(s, k.named(s, 'btnPack_MAVREN'));
-  const packTap = await watched(page, 20000);
+  await k.tapObject(s, k.named(s, 'btnPack_' + pack));
+  const packTap = await watched(page, 30000);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   s = await k.openGate();
   await settle(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  if (!quick) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   const select = [], fill = [];
   let wave = null;
   const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
@@ -173,6 +217,19 @@ async function playLevel(browser, cpu) {
     if (!left.length || s.scene !== 'GameScene') break;
     const cell = left[0], letter = cell.letter.toLowerCase();
     const groups = new Set(left.map((c) => c.letter.toLowerCase())).size;
+    if (quick && groups > 1) {
+      if (s.touchAllowed === false) { await k.openGate(); continue; }
+      await k.tapObject(s, k.named(s, cell.tile));
+      s = await k.waitFor((x) => x.board.selected[0] === cell.row && x.board.selected[1] === cell.column &&
+        x.objects.some((o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + letter), null, 3000);
+      if (!s) continue;
+      await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + letter));
+      // The page's hook answers from its last state while a save is on its way: wait for the fill.
+      await k.waitFor((x) => x.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === letter), null, 5000);
+      continue;
+    }
+    if (quick) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
     await settle(page);
     await armWatch(page, `() => { const s = (${STATE})(); return s.board.selected[0] === ${cell.row} && s.board.selected[1] === ${cell.column}; }`);
     await k.tapObject(s, k.named(s, cell.tile));
@@ -193,14 +250,16 @@ async function playLevel(browser, cpu) {
       wave = await page.evaluate(() => { const f = window.__fig; f.recording = false; return f.frames.map((x) => x[0]); });
     }
   }
+  const cells = s && s.board ? s.board.cells.length : null;
   await context.close();
   const gaps = [];
-  if (wave) for (let i = 1; i < wave.length; i++) if (wave[i] - wave[i - 1] < 250) gaps.push(wave[i] - wave[i - 1]);
+  // Every interval while frames run; a second without one is the end of the motion.
+  if (wave) for (let i = 1; i < wave.length && wave[i] - wave[i - 1] < 1000; i++) gaps.push(wave[i] - wave[i - 1]);
   return {
     packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
     packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),
     selectMs: median(select), fillMs: median(fill), fillRuns: fill, selectRuns: select,
-    waveMedianMs: median(gaps), waveP95Ms: pct(gaps, 0.95), waveFrames: gaps.length, waveGaps: gaps,
+    waveMedianMs: median(gaps), waveP95Ms: pct(gaps, 0.95), waveFrames: gaps.length, waveGaps: gaps, cells,
   };
 }
 
@@ -272,7 +331,14 @@ async function main() {
   const one = await launch();
   const b = one.browser;
   if (parts.includes('first')) out.firstFrame = await firstFrames(b, runs, {});
-  if (parts.includes('throttled')) out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
+  if (parts.includes('throttled')) {
+    out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
+    const traced = [];
+    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
+    const ok = traced.filter(Boolean);
+    out.throttledFirstFrame.firstTaskMs = median(ok.map((t) => t.longestMs));
+    out.throttledFirstFrame.traced = ok;
+  }
   if (parts.includes('slow')) out.slowFirstFrame = await firstFrames(b, slowRuns, { cpu: throttle, net: slow4g });
   if (parts.includes('taps')) {
     // Three plays of the level, pooled: its three groups give three fills a play.
@@ -287,6 +353,12 @@ async function main() {
       waveFrames: waves.length, plays,
     };
     out.minTaps = await minTaps(b, throttle);
+  }
+  if (parts.includes('expert') && env.QM_FIG_EXPERT_PREFS) {
+    // The longest level of EXPERT, opened from a store that names it as the current one.
+    const p = await playLevel(b, throttle, { pack: 'EXPERT', stored: fs.readFileSync(env.QM_FIG_EXPERT_PREFS), quick: true });
+    out.expert = { level: env.QM_FIG_EXPERT_LEVEL, waveMedianMs: p.waveMedianMs, waveP95Ms: p.waveP95Ms,
+                   waveFrames: p.waveFrames, waveGaps: p.waveGaps, packTapMs: p.packTapMs, packLoadMaxFrameMs: p.packLoadMaxFrameMs, cells: p.cells };
   }
   if (parts.includes('bytes')) out.firstVisit = await firstVisitBytes(b);
   await b.close();

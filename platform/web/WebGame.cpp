@@ -59,6 +59,10 @@ EM_JS(void, qm_js_request_bundle, (const char* folder), {
 EM_JS(void, qm_js_start, (), {
     QM.start();
 });
+// Sizes the canvas ahead of the first frame, so that frame does not wait for its memory.
+EM_JS(void, qm_js_canvas_size, (int w, int h), {
+    QM.size(w, h);
+});
 // The player's "reduce motion" wish, as the browser holds it.
 EM_JS(int, qm_js_reduce_motion, (), {
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
@@ -163,6 +167,22 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
 }
 
+// Boots the game (its registration and first scene) in a task of its own, after the canvas is
+// sized and ahead of the first frame's, so that none of them holds the page long.
+EMSCRIPTEN_KEEPALIVE void qm_web_boot() {
+    if (g && !g->booted) {
+        g->booted = true;
+        g->host.Boot(g->registerGame);
+    }
+}
+
+// Gives the canvas its size (and the browser its memory) in a task before the game boots.
+EMSCRIPTEN_KEEPALIVE void qm_web_size_canvas() {
+    if (g) {
+        qm_js_canvas_size(g->input->ScreenWidth(), g->input->ScreenHeight());
+    }
+}
+
 // Runs one frame at wall-clock time now (seconds). Returns how long the page may wait before the
 // next frame: 0 for the next animation frame, a positive number of seconds until a timed action,
 // or -1 when nothing will change until an event arrives.
@@ -171,10 +191,7 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
         return -1;
     }
     qm::Runtime& rt = g->host.GetRuntime();
-    if (!g->booted) {
-        g->booted = true;
-        g->host.Boot(g->registerGame);
-    }
+    qm_web_boot();
     double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);

@@ -26,21 +26,41 @@ var QM = {
   stopped: false,
   soundsPlayed: 0,
   firstDrawAt: 0,
+  ctxFont: '',         // the size the drawing context's font was last set to
+  fillKey: -1,         // and its fill and stroke colours
+  strokeKey: -1,
+  measureFont: '',
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
   frameCount: 0,
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+  // Setting a style or a font parses it: each is set only when it changes. A restore or a new
+  // canvas size puts back older settings, so the cache is forgotten then.
+  forget: function () { QM.ctxFont = ''; QM.fillKey = -1; QM.strokeKey = -1; },
+  fillColor: function (r, g, b, a) {
+    var key = ((r * 256 + g) * 256 + b) * 256 + a;
+    if (key !== QM.fillKey) { QM.ctx.fillStyle = QM.rgba(r, g, b, a); QM.fillKey = key; }
+  },
+  strokeColor: function (r, g, b, a) {
+    var key = ((r * 256 + g) * 256 + b) * 256 + a;
+    if (key !== QM.strokeKey) { QM.ctx.strokeStyle = QM.rgba(r, g, b, a); QM.strokeKey = key; }
+  },
+  // A new size clears the canvas and its context's settings.
+  size: function (w, h) {
+    var c = QM.canvas;
+    if (c.width !== w) { c.width = w; QM.forget(); }
+    if (c.height !== h) { c.height = h; QM.forget(); }
+  },
   begin: function (w, h, r, g, b, a) {
-    var c = QM.canvas, ctx = QM.ctx;
-    if (c.width !== w) c.width = w;
-    if (c.height !== h) c.height = h;
+    var ctx = QM.ctx;
+    QM.size(w, h);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.lineJoin = ctx.lineCap = 'round';  // the same strokes whatever was drawn before
     QM.pieces = [];
-    ctx.clearRect(0, 0, w, h);
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    if (a < 255) ctx.clearRect(0, 0, w, h);  // an opaque fill covers every pixel anyway
+    QM.fillColor(r, g, b, a);
     ctx.fillRect(0, 0, w, h);
     if (!QM.firstDrawAt) QM.firstDrawAt = performance.now();
   },
@@ -56,11 +76,11 @@ var QM = {
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
-    ctx.clearRect(x, y, w, h);
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    if (a < 255) ctx.clearRect(x, y, w, h);
+    QM.fillColor(r, g, b, a);
     ctx.fillRect(x, y, w, h);
   },
-  endPiece: function () { QM.ctx.restore(); },
+  endPiece: function () { QM.ctx.restore(); QM.forget(); },
   path: function (x, y, w, h, radius) {
     var ctx = QM.ctx;
     var rr = Math.max(0, Math.min(radius, w / 2, h / 2));
@@ -78,10 +98,10 @@ var QM = {
     var ctx = QM.ctx;
     if (stroke > 0) {
       ctx.lineWidth = stroke;
-      ctx.strokeStyle = QM.rgba(r, g, b, a);
+      QM.strokeColor(r, g, b, a);
       ctx.stroke();
     } else {
-      ctx.fillStyle = QM.rgba(r, g, b, a);
+      QM.fillColor(r, g, b, a);
       ctx.fill();
     }
   },
@@ -104,13 +124,13 @@ var QM = {
     ctx.lineWidth = lineWidth;
     ctx.lineJoin = 'round';
     ctx.lineCap = 'round';
-    ctx.strokeStyle = QM.rgba(r, g, b, a);
+    QM.strokeColor(r, g, b, a);
     ctx.stroke();
   },
   text: function (s, px, r, g, b, a, x, y, w, h, halign, valign) {
     var ctx = QM.ctx;
-    ctx.font = px + 'px ' + QM.font;
-    ctx.fillStyle = QM.rgba(r, g, b, a);
+    if (QM.ctxFont !== px) { ctx.font = px + 'px ' + QM.font; QM.ctxFont = px; }
+    QM.fillColor(r, g, b, a);
     ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
     ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
     var tx = halign === 0 ? x : halign === 1 ? x + w / 2 : x + w;
@@ -122,10 +142,10 @@ var QM = {
     QM.ctx.translate(x, y);
     QM.ctx.scale(sx, sy);
   },
-  imageEnd: function () { QM.ctx.restore(); },
+  imageEnd: function () { QM.ctx.restore(); QM.forget(); },
   measure: function (s, px) {
     var m = QM.measureCtx;
-    m.font = px + 'px ' + QM.font;
+    if (QM.measureFont !== px) { m.font = px + 'px ' + QM.font; QM.measureFont = px; }
     return m.measureText(s).width;
   },
 
@@ -533,9 +553,27 @@ var QM = {
                soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none',
                audioRan: QM.audioRan };
     };
-    QM.wake();
-    // The packs come in while the splash shows, after the first frame has been drawn.
-    requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
+    // One task sizes the canvas, the next boots the game, the next runs the first frame without
+    // waiting for an animation frame, and the browser paints it in a fourth: none is long.
+    var step = function (fn) {
+      try { fn(); return true; } catch (e) {
+        QM.stopped = true;
+        console.error('[error] the game stopped: ' + e);
+        return false;
+      }
+    };
+    setTimeout(function () { step(Module._qm_web_size_canvas); }, 0);
+    setTimeout(function () {
+      if (QM.stopped || !step(Module._qm_web_boot)) return;
+      if (!QM.scheduled && !QM.inFrame && !QM.commits) {
+        QM.scheduled = 'timeout';
+        QM.timer = setTimeout(function () { QM.scheduled = null; QM.tick(); }, 0);
+      } else {
+        QM.wake();
+      }
+      // The packs come in while the splash shows, after the first frame has been drawn.
+      requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
+    }, 0);
   }
 };
 

@@ -55,7 +55,7 @@ TEST(Hint, AffordabilityAtTheLimit) {
         EXPECT_FALSE(Shown(*g, "canvasAlert"));
         EXPECT_TRUE(TouchAllowed());
         EXPECT_TRUE(Logged(*g, "Show Hint."));
-        // The coins go when the letter shows.
+        // The store pays when the letter shows.
         EXPECT_EQ(g->Prefs().GetInt("TOTAL_COIN"), c.coins);
         g->Wait(1.0);
         EXPECT_LT(GameSceneCG::Inst->CountUnFilled(), unfilled);  // the board revealed a letter

@@ -126,6 +126,9 @@ TEST(Settings, ThePanelStoresAtOnceAndRestylesTheGameScreen) {
     Press(*g, "canvasSettings/btnTextSize");
     EXPECT_EQ(g->Prefs().GetInt("qm.set.largeText"), 1);
     EXPECT_FLOAT_EQ(Obj(*g, "txtLevel").GetComponent<Text>()->fontSize, levelFont * 1.2f);
+    // A label of the bar grows only as far as its box: the pack line stays inside the bar.
+    const GameObject& detail = Obj(*g, "txtDetail");
+    EXPECT_LE(detail.GetComponent<Text>()->fontSize, detail.GetComponent<Widget>()->size.y);
     Press(*g, "canvasSettings/btnSound");
     EXPECT_EQ(g->Prefs().GetInt("qm.set.sound"), 0);
     Press(*g, "canvasSettings/btnMarks");
@@ -232,6 +235,8 @@ TEST(Themes, EveryLookKeepsTheContrastRulesAndDrawsOnlyTableColours) {
             {"wrong tile's cross", surf(art::kWhite), surf(art::kMarkWrong), 3},
             {"doubled letter's 2", ink(art::kWhite), surf(art::kMarkDoubled), 4.5},
             {"hint's corner", surf(art::kMarkHint), surf(art::kWhite), 3},
+            {"icon on a round key", ink(art::kWhite), surf(art::kInkSoft), 3},
+            {"icon on the bar", ink(art::kWhite), surf(art::kInk), 3},
         };
         for (const Pair& p : pairs) {
             EXPECT_GE(ContrastRatio(p.fore, p.back), p.min) << p.what;
@@ -254,13 +259,17 @@ TEST(Themes, EveryLookKeepsTheContrastRulesAndDrawsOnlyTableColours) {
             auto check = [&](GameObject& o2) {
                 if (auto* img = o2.GetComponent<Image>(); img && img->sprite) {
                     for (const ImagePrimitive& p : img->sprite->primitives) {
-                        EXPECT_TRUE(inTable(t, p.color, p.kind != ImagePrimitive::Kind::Text))
+                        EXPECT_TRUE(inTable(
+                            t, p.color,
+                            p.kind != ImagePrimitive::Kind::Text && !DrawnAsInk(*img->sprite)))
                             << img->sprite->name << " in " << o2.Path();
                     }
                 }
                 if (auto* s = o2.GetComponent<Sprite>(); s && s->image) {
                     for (const ImagePrimitive& p : s->image->primitives) {
-                        EXPECT_TRUE(inTable(t, p.color, p.kind != ImagePrimitive::Kind::Text))
+                        EXPECT_TRUE(
+                            inTable(t, p.color,
+                                    p.kind != ImagePrimitive::Kind::Text && !DrawnAsInk(*s->image)))
                             << s->image->name << " in " << o2.Path();
                     }
                 }
