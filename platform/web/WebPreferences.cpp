@@ -33,8 +33,9 @@ WebPreferences::WebPreferences(std::optional<std::string> stored, CommitFn commi
     if (damage.empty() && stored) {
         auto decoded = DecodePrefs(*stored);
         if (decoded.values) {
-            values_ = std::move(*decoded.values);
-            base_ = values_;
+            base_ = std::move(*decoded.values);
+            values_ = base_;
+            values_.erase(std::string(kRecordKey));  // the page's, not the game's
             return;
         }
         damage = decoded.error;
@@ -88,6 +89,9 @@ std::string WebPreferences::MergeStored(const std::optional<std::string>& stored
     // What was written since the commit started (nothing, while the page holds the frames)
     // stays on top.
     values_ = MergePrefs(writing_, values_, merged, rule_);
+    if (auto id = values_.find(kRecordKey); id != values_.end()) {
+        values_.erase(id);
+    }
     writing_ = std::move(merged);
     storedRead_ = now ? std::move(now) : std::optional<PrefMap>(base_);
     return EncodePrefs(writing_);
@@ -108,6 +112,9 @@ bool WebPreferences::Save() {
     committing_ = true;
     dirty_ = false;  // a write from now on needs the next commit
     writing_ = values_;
+    if (std::string id = RecordId(base_); !id.empty()) {
+        writing_[std::string(kRecordKey)] = id;
+    }
     storedRead_.reset();
     commit_(EncodePrefs(writing_));
     return false;

@@ -33,6 +33,7 @@ class WebPreferences final : public MapPreferences {
 
     // The record's own key: which record this is, made anew whenever a tab writes a record that
     // was gone, so that a tab can tell a record it read from one another tab started afresh.
+    // Kept in the stored bytes only; the game never sees it.
     static constexpr std::string_view kRecordKey = "qm.store.record";
 
     void SetMergeRule(PrefMergeRule rule) override { rule_ = std::move(rule); }

@@ -242,6 +242,9 @@ TEST(WebPreferences, TabsOnOneRecordKeepEachOthersLevelsAndCoins) {
     WebPreferences next(record.bytes, {});
     EXPECT_EQ(next.GetInt("TOTAL_COIN"), 165);
     EXPECT_EQ(next.GetInt("0_EASY"), 2);
+    for (const WebPreferences* tab : {a.get(), b.get(), &next}) {
+        EXPECT_FALSE(tab->HasKey(WebPreferences::kRecordKey));  // the record's, not the game's
+    }
 
     // The record gone (site data cleared, the database deleted) or damaged: the next commit
     // writes what the tab holds, and says so for the damaged one.
