@@ -49,6 +49,7 @@ void GameScene::Awake() {
     Runtime& rt = GetRuntime();
     rt.MainCamera().orthographicSize = rt.MainCamera().NormalSize();
     rt.SetTargetFrameRate(60);
+    rt.KeepScreenOn(true);  // a player thinking over a quotation touches nothing for a while
     if (!Inst) {
         Inst = this;
         LiveSeam<GameScreen>::Set(*this, this);

@@ -174,6 +174,7 @@ bool Runtime::Boot(std::string_view name) {
 }
 
 void Runtime::DoLoadScene(const std::string& name) {
+    screenOn_ = false;
     std::vector<std::shared_ptr<GameObject>> kept;
     std::vector<std::shared_ptr<GameObject>> gone;
     for (auto& r : roots_) {

@@ -214,6 +214,12 @@ class Runtime {
     // The object capturing the input now, or null.
     GameObject* InputCapturer() const;
 
+    // --- the screen ---
+    // Whether the display should stay on (the game screen, while it is open): a scene asks for
+    // it as it is made, and every scene load clears it.
+    void KeepScreenOn(bool on) { screenOn_ = on; }
+    bool ScreenKeptOn() const { return screenOn_; }
+
     // --- holding the game (a phone turned sideways) ---
     // While held no game time passes: posted callbacks wait, nothing starts, updates, waits,
     // moves or loads; the hold card (an object kept across scenes, hidden otherwise) is shown
@@ -340,6 +346,7 @@ class Runtime {
     std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
     std::weak_ptr<GameObject> holdCard_;
     bool held_ = false;
+    bool screenOn_ = false;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

@@ -67,6 +67,10 @@ EM_JS(void, qm_js_canvas_size, (int w, int h), {
 EM_JS(int, qm_js_reduce_motion, (), {
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
+// The page keeps the screen on (a wake lock) while the game asks for it and the page shows.
+EM_JS(void, qm_js_keep_screen_on, (int on), {
+    QM.keepScreenOn(on !== 0);
+});
 // The browser's colour scheme.
 EM_JS(int, qm_js_prefers_dark, (), {
     return window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)').matches ? 1 : 0;
@@ -95,6 +99,7 @@ struct WebGameState {
     GameRegistration registerGame;
     bool booted = false;
     std::optional<double> lastFrame;
+    bool screenOn = false;
     std::string stateText;
 };
 
@@ -195,6 +200,10 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);
+    if (rt.ScreenKeptOn() != g->screenOn) {
+        g->screenOn = rt.ScreenKeptOn();
+        qm_js_keep_screen_on(g->screenOn ? 1 : 0);
+    }
     if (rt.NeedsFrame()) {
         return 0;
     }

@@ -33,6 +33,8 @@ var QM = {
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
   frameCount: 0,
+  screenWanted: false, // the game asks for the screen to stay on
+  screenLock: null,    // the wake lock, 'asking' while its request is on its way, or null
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
@@ -297,6 +299,7 @@ var QM = {
       e.preventDefault();
       QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
     });
+    document.addEventListener('visibilitychange', QM.updateScreenLock);
     // The solving time stops while the page is hidden; a dark look follows the browser's.
     document.addEventListener('visibilitychange', function () {
       var front = document.hidden ? 0 : 1;
@@ -513,6 +516,28 @@ var QM = {
     return true;
   },
 
+  // --- the screen stays on while the game asks and the page shows; a hidden page loses its lock
+  // (the browser releases it) and asks again when it shows ---
+  keepScreenOn: function (on) {
+    QM.screenWanted = on;
+    QM.updateScreenLock();
+  },
+  updateScreenLock: function () {
+    var want = QM.screenWanted && document.visibilityState === 'visible';
+    var lock = QM.screenLock;
+    if (want && !lock && navigator.wakeLock) {
+      QM.screenLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (l) {
+        QM.screenLock = l;
+        l.addEventListener('release', function () { if (QM.screenLock === l) QM.screenLock = null; });
+        QM.updateScreenLock();  // the wish may have changed meanwhile
+      }, function () { QM.screenLock = null; });
+    } else if (!want && lock && lock !== 'asking') {
+      QM.screenLock = null;
+      lock.release().catch(function () {});
+    }
+  },
+
   openUrl: function (url) { window.open(url, '_blank', 'noopener,noreferrer'); },
 
   start: function () {
@@ -533,6 +558,10 @@ var QM = {
       return JSON.parse(QM.lastState);
     };
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
+    window.qmScreenLock = function () {
+      var l = QM.screenLock;
+      return { wanted: QM.screenWanted, held: !!(l && l !== 'asking' && !l.released) };
+    };
     // Draws the last frame again over the whole canvas and compares it with what the frames
     // drawn in pieces left there: the pixels that differ and the largest difference of a channel.
     window.qmRedrawCheck = function () {
