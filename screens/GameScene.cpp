@@ -68,7 +68,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
-    Stats::LevelStarted();
+    Stats::LevelStarted(*this);
     Coins::Watch(*this, [this](int) { TotalCoinUpdate(); });
     TotalCoinUpdate();
     const int g = GetCurrGameId();

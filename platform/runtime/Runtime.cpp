@@ -822,6 +822,7 @@ void Runtime::BuildDrawList() {
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }
+    AddFocusRing(dl);
     sceneItems_ = dl.items.size();
     AddSceneFade(dl);
     drawChanged_ = !(drawList_ == previousDrawList_);

@@ -4,11 +4,13 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/host/AccessTree.h"
 #include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
@@ -101,6 +103,9 @@ struct WebGameState {
     std::optional<double> lastFrame;
     bool screenOn = false;
     std::string stateText;
+    std::string accessText;  // the last accessibility tree handed to the page
+    std::string saidText;    // the last announcements handed to the page
+    std::uint64_t said = 0;  // the announcer's place of the page's live region
 };
 
 WebGameState* g = nullptr;
@@ -300,6 +305,46 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
     }
     g->stateText = g->host.StateLine(g->logs.TakeNew());
     return g->stateText.c_str();
+}
+
+// The accessibility tree as JSON when it changed since the last call, else null (the mirror
+// then has nothing to do).
+EMSCRIPTEN_KEEPALIVE const char* qm_web_access() {
+    if (!g) {
+        return nullptr;
+    }
+    std::string text = qm::AccessTreeText(g->host.GetRuntime());
+    if (text == g->accessText) {
+        return nullptr;
+    }
+    g->accessText = std::move(text);
+    return g->accessText.c_str();
+}
+
+// What the game said since the last call, as a JSON array, or null when nothing.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_said() {
+    if (!g) {
+        return nullptr;
+    }
+    auto said = g->host.GetRuntime().GetAnnouncer().Since(g->said);
+    if (said.empty()) {
+        return nullptr;
+    }
+    g->saidText = nlohmann::json(said).dump();
+    return g->saidText.c_str();
+}
+
+// The mirror's element for object id was activated: a tap on the object. 1 when it was made.
+EMSCRIPTEN_KEEPALIVE int qm_web_press(double id) {
+    return g && g->host.PressObject(static_cast<std::uint64_t>(id)) ? 1 : 0;
+}
+
+// The mirror's focus moved to object id (0: away from the game): the ring follows it.
+EMSCRIPTEN_KEEPALIVE void qm_web_focus(double id) {
+    if (g) {
+        qm::Runtime& rt = g->host.GetRuntime();
+        rt.SetFocus(id > 0 ? rt.FindById(static_cast<std::uint64_t>(id)) : nullptr);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn() {

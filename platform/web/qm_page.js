@@ -183,6 +183,7 @@ var QM = {
     QM.frameTimes.push(performance.now() - held.started);
     if (QM.frameTimes.length > 600) QM.frameTimes.shift();
     QM.inFrame = false;
+    if (typeof QMA !== 'undefined') QMA.afterFrame(held.wait);  // the accessibility mirror
     var pending = QM.queue;
     QM.queue = [];
     pending.forEach(function (fn) { fn(); });
@@ -288,6 +289,7 @@ var QM = {
     }, { passive: false });
     c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', function (e) {
+      if (typeof QMA !== 'undefined' && QMA.ownsKey(e)) return;
       QM.unlockAudio();
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
       if ((mods & 14) || e.repeat) return;
@@ -548,6 +550,7 @@ var QM = {
     Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
                             QM.canvas.clientHeight || window.innerHeight, ratio, i[0], i[1], i[2], i[3]);
     QM.listen();
+    if (typeof QMA !== 'undefined') QMA.init();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(function (granted) {
         if (!granted) console.log('[info] persistent storage not granted; the browser may evict saves under pressure');
