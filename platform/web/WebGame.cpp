@@ -30,10 +30,20 @@ EM_JS(char*, qm_js_stored_prefs, (int* length), {
     HEAP32[length >> 2] = bytes.length;
     return p;
 });
-// Starts the transaction that writes the store; the page answers through qm_web_commit_answer
-// and holds frames and input until then.
-EM_JS(void, qm_js_commit, (const char* data, int length), {
-    QM.commitPrefs(HEAPU8.slice(data, data + length));
+// Why the page could not take the stored record as bytes (a number, a string...), or null.
+EM_JS(char*, qm_js_stored_damage, (), {
+    const why = QM.takeStoredDamage();
+    if (!why) return 0;
+    const n = lengthBytesUTF8(why) + 1;
+    const p = _malloc(n);
+    stringToUTF8(why, p, n);
+    return p;
+});
+// Starts the transaction that writes the store (the merge of the record it reads, through
+// qm_web_prefs_merge); the page answers through qm_web_commit_answer and holds frames and input
+// until then.
+EM_JS(void, qm_js_commit, (), {
+    QM.commitPrefs();
 });
 // The root bundle (settings.json) the page fetched before main, or null (malloc'd).
 EM_JS(char*, qm_js_take_root_bundle, (), {
@@ -111,9 +121,10 @@ void RunWebGame(const GameRegistration& registerGame) {
     if (stored) {
         bytes = std::string(stored.get(), static_cast<std::size_t>(length));
     }
-    g->prefs = std::make_unique<WebPreferences>(std::move(bytes), [](const std::string& b) {
-        qm_js_commit(b.data(), static_cast<int>(b.size()));
-    });
+    PageText damage(qm_js_stored_damage(), &std::free);
+    g->prefs = std::make_unique<WebPreferences>(
+        std::move(bytes), [](const std::string& /*bytes*/) { qm_js_commit(); },
+        damage ? std::string(damage.get()) : std::string());
     g->resources = std::make_unique<WebResources>(
         [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); });
     PageText root(qm_js_take_root_bundle(), &std::free);
@@ -264,6 +275,23 @@ EMSCRIPTEN_KEEPALIVE void qm_web_commit_answer(int ok, const char* error) {
     if (g) {
         g->prefs->Answer(ok ? std::nullopt : std::optional<std::string>(error ? error : "?"));
     }
+}
+
+// Inside a commit's transaction: the record it read (present 0 when there is none, or it is not
+// bytes). Returns the bytes to write, valid until the next call; *damaged is 1 when the record
+// could not be read and should be kept aside.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_prefs_merge(const char* data, int length, int present,
+                                                    int* outLength, int* damaged) {
+    static std::string merged;
+    bool bad = false;
+    merged = g ? g->prefs->MergeStored(present ? std::optional<std::string>(std::string(
+                                                     data, static_cast<std::size_t>(length)))
+                                               : std::nullopt,
+                                       &bad)
+               : std::string();
+    *outLength = static_cast<int>(merged.size());
+    *damaged = bad ? 1 : 0;
+    return merged.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int qm_web_has_folder(const char* folder) {

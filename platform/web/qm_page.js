@@ -321,21 +321,59 @@ var QM = {
 
   // --- storage: one record holding the whole store, committed with strict durability ---
   // The page shell opens the database (window.qmOpenStore, index.html) and starts the first open
-  // as it loads (window.qmStoreOpen), while the program downloads.
+  // as it loads (window.qmStoreOpen), while the program downloads. The tabs of the page share the
+  // record: each commit reads it and writes its merge with this tab's changes in one readwrite
+  // transaction (the browser runs those one after another), so no tab writes over another's
+  // progress. A connection that closes (site data cleared, another tab deleting the database)
+  // is dropped, and the next save opens a new one.
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
-    if (QM.dbOpening) return QM.dbOpening;
-    var early = window.qmStoreOpen;
-    window.qmStoreOpen = null;
-    var opened = early || (window.qmOpenStore ? window.qmOpenStore()
-      : Promise.resolve({ error: new Error('no page shell to open the store') }));
-    QM.dbOpening = opened.then(function (r) {
-      // A refusal is not kept: the next save asks again.
-      if (r.error) { QM.dbOpening = null; throw r.error; }
-      QM.db = r.db;
-      return r.db;
+    if (!QM.dbOpening) {
+      var early = window.qmStoreOpen;
+      window.qmStoreOpen = null;
+      var opened = early || (window.qmOpenStore ? window.qmOpenStore()
+        : Promise.resolve({ error: new Error('no page shell to open the store') }));
+      QM.dbOpening = opened.then(function (r) {
+        // A refusal is not kept: the next save asks again.
+        QM.dbOpening = null;
+        QM.dbStalled = false;
+        if (r.error) throw r.error;
+        var db = r.db;
+        var drop = function () { if (QM.db === db) QM.db = null; };
+        // Another tab deletes or upgrades the database: let it go ahead.
+        db.onversionchange = function () { db.close(); drop(); };
+        db.onclose = drop;
+        QM.db = db;
+        return db;
+      });
+    }
+    // An open that does not answer (an older page in another tab holding the database from a
+    // delete) is given up on after a while, and at once while it still has not answered, so
+    // that neither the start nor a save waits for it.
+    var pending = QM.dbOpening;
+    return new Promise(function (resolve, reject) {
+      var stalled = function () {
+        QM.dbStalled = true;
+        var e = new Error('storage did not answer');
+        e.name = 'TimeoutError';
+        reject(e);
+      };
+      var timer = QM.dbStalled ? 0 : setTimeout(stalled, QM.storeWaitMs);
+      if (QM.dbStalled) stalled();
+      pending.then(function (db) { clearTimeout(timer); resolve(db); },
+                   function (e) { clearTimeout(timer); reject(e); });
     });
-    return QM.dbOpening;
+  },
+  storeWaitMs: 5000,
+  dbStalled: false,
+  // The stored record as bytes, or why it is not (a number, a string...): such a record starts
+  // an empty store and is kept aside by the next save.
+  recordOf: function (v) {
+    if (v === undefined) return { bytes: null, damage: null };
+    if (v instanceof ArrayBuffer) return { bytes: new Uint8Array(v), damage: null };
+    if (ArrayBuffer.isView(v)) return { bytes: new Uint8Array(v.buffer, v.byteOffset, v.byteLength), damage: null };
+    var kind = v === null ? 'null' : Array.isArray(v) ? 'an array' : typeof v === 'object' ? 'an object' : 'a ' + typeof v;
+    return { bytes: null, damage: 'the record is ' + kind + ', not bytes' };
   },
   loadPrefs: function () {
     if (QM.prefsLoaded) return QM.prefsLoaded;
@@ -344,25 +382,45 @@ var QM = {
         var tx = db.transaction('prefs', 'readonly');
         var get = tx.objectStore('prefs').get('store');
         get.onsuccess = function () {
-          var v = get.result;
-          QM.storedPrefs = v ? new Uint8Array(v) : null;
+          var rec = QM.recordOf(get.result);
+          QM.storedPrefs = rec.bytes;
+          QM.storedDamage = rec.damage;
           resolve();
         };
-        get.onerror = function () { resolve(); };
+        tx.onabort = function () { resolve(); };
       });
-    }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + e); });
+    }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + QM.describe(e)); });
     return QM.prefsLoaded;
   },
+  storedDamage: null,
   takeStoredPrefs: function () { var v = QM.storedPrefs; QM.storedPrefs = null; return v; },
+  takeStoredDamage: function () { var v = QM.storedDamage; QM.storedDamage = null; return v; },
   describe: function (err) {
     if (err && err.name === 'QuotaExceededError') return 'storage is full';
+    if (err && err.name === 'TimeoutError') return 'storage did not answer';
     return 'storage refused (' + (err && (err.name || err.message) || err) + ')';
+  },
+  // Hands the record a transaction read to the program; returns the bytes to write and whether
+  // the record was damaged. Through the heap both ways.
+  mergeStored: function (bytes) {
+    var n = bytes ? bytes.length : 0, p = Module._malloc(n + 1), out = Module._malloc(8);
+    try {
+      if (n) HEAPU8.set(bytes, p);
+      var r = Module._qm_web_prefs_merge(p, n, bytes ? 1 : 0, out, out + 4);
+      return { bytes: HEAPU8.slice(r, r + HEAP32[out >> 2]), damaged: HEAP32[(out + 4) >> 2] === 1 };
+    } finally {
+      Module._free(p);
+      Module._free(out);
+    }
   },
   // Writes the store; the game hears the outcome once the transaction has completed (or failed),
   // and no frame or input reaches it meanwhile.
-  commitPrefs: function (bytes) {
+  commitPrefs: function () {
     QM.commits++;
+    var done = false;
     var answer = function (error) {
+      if (done) return;
+      done = true;
       if (error === null) Module._qm_web_commit_answer(1, 0);
       else Module.ccall('qm_web_commit_answer', null, ['number', 'string'], [0, error]);
       // The answer may have started the next commit: frames wait for that one too.
@@ -371,14 +429,35 @@ var QM = {
         else { var pending = QM.queue; QM.queue = []; pending.forEach(function (fn) { fn(); }); QM.wake(); }
       }
     };
+    QM.writeStore(true, answer);
+  },
+  // One transaction: read the record, keep a damaged one aside, write the merge.
+  writeStore: function (again, answer) {
     QM.openDb().then(function (db) {
       var tx;
       try {
         tx = db.transaction('prefs', 'readwrite', { durability: 'strict' });
-        tx.objectStore('prefs').put(bytes.buffer, 'store');
-      } catch (e) { answer(QM.describe(e)); return; }
+      } catch (e) {
+        // The connection closed since it was last used: a new one, once.
+        if (again && e.name === 'InvalidStateError') {
+          if (QM.db === db) QM.db = null;
+          QM.writeStore(false, answer);
+        } else {
+          answer(QM.describe(e));
+        }
+        return;
+      }
+      var store = tx.objectStore('prefs');
+      var get = store.get('store');
+      get.onsuccess = function () {
+        var rec = QM.recordOf(get.result);
+        // A record that is not bytes reaches the program as no bytes at all: damaged.
+        var merged = QM.mergeStored(rec.damage ? new Uint8Array(0) : rec.bytes);
+        if (merged.damaged) store.put(get.result, 'store.damaged');
+        store.put(merged.bytes.buffer, 'store');
+      };
       tx.oncomplete = function () { answer(null); };
-      tx.onabort = tx.onerror = function () { answer(QM.describe(tx.error)); };
+      tx.onabort = function () { answer(QM.describe(tx.error)); };
     }, function (e) { answer(QM.describe(e)); });
   },
 
