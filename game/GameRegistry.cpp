@@ -7,9 +7,11 @@
 #include <tuple>
 
 #include "ads/AdvertObjects.h"
+#include "board/BoardAccess.h"
 #include "board/GameSceneCG.h"
 #include "board/TouchToFill.h"
 #include "camera/Zoom.h"
+#include "platform/runtime/Accessible.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
 #include "platform/runtime/Widgets.h"
@@ -17,6 +19,7 @@
 #include "progress/Common.h"
 #include "progress/Settings.h"
 #include "progress/Stats.h"
+#include "puzzle/Aids.h"
 #include "puzzle/BoardGeometry.h"
 #include "screens/Alert.h"
 #include "screens/Art.h"
@@ -29,6 +32,7 @@
 #include "screens/LetterCounts.h"
 #include "screens/LevelPackScene.h"
 #include "screens/Look.h"
+#include "screens/Narrator.h"
 #include "screens/PackDetail.h"
 #include "screens/SettingsPanel.h"
 #include "screens/Sounds.h"
@@ -217,8 +221,10 @@ StatsPanel& BuildStats(Runtime& rt, GameObject& canvas, float cw) {
 
 // A small round gear on a bar that opens the settings.
 Button& GearButton(Runtime& rt, GameObject& bar, Vec2 pos, Vec2 anchor, float size) {
-    return MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
-                      art::IconGear(), anchor);
+    Button& b = MakeButton(rt, bar, "btnSettings", pos, {size, size}, art::RoundKey(), {},
+                           art::IconGear(), anchor);
+    b.GetGameObject().AddComponent<Accessible>("settings");
+    return b;
 }
 
 // --- the pack list ---
@@ -249,6 +255,18 @@ void BuildPackScene(Runtime& rt) {
         d.txtDone = &Label(rt, o, "txtDone", {-30 - plateW * 0.15f, 0}, {plateW * 0.3f, 80}, "", 36,
                            art::kInkSoft, {1.0f, 0.5f}, {HAlign::Right, VAlign::Middle});
         scene.btnLst.emplace_back(&b);
+        // "EASY, 12 of 324": the plate's two labels as a screen reader should say them.
+        Ref<PackDetail> detail(&d);
+        o.AddComponent<Accessible>().describe = [detail] {
+            if (!detail || !detail->txtName || !detail->txtDone) {
+                return std::string();
+            }
+            std::string done = detail->txtDone->text;
+            if (auto slash = done.find('/'); slash != std::string::npos) {
+                done.replace(slash, 1, " of ");
+            }
+            return detail->txtName->text + ", " + done;
+        };
     }
     // Panels last, so they draw over the list.
     SettingsPanel& settings = BuildSettings(rt, canvas, kContentWidth);
@@ -257,12 +275,13 @@ void BuildPackScene(Runtime& rt) {
         settings.Open();
     });
     StatsPanel& stats = BuildStats(rt, canvas, kContentWidth);
-    MakeButton(rt, bar, "btnStats", {60, -44}, {64, 64}, art::RoundKey(), {}, art::IconStats(),
-               {0.0f, 0.5f})
-        .AddListener([&stats] {
-            Common::PlayClick();
-            stats.Open();
-        });
+    Button& statsButton = MakeButton(rt, bar, "btnStats", {60, -44}, {64, 64}, art::RoundKey(), {},
+                                     art::IconStats(), {0.0f, 0.5f});
+    statsButton.GetGameObject().AddComponent<Accessible>("statistics");
+    statsButton.AddListener([&stats] {
+        Common::PlayClick();
+        stats.Open();
+    });
 }
 
 // --- the game screen ---
@@ -275,6 +294,7 @@ constexpr float kOptionBarHeight = 180.0f;
 void BuildBoard(Runtime& rt, GameScene& scene) {
     GameObject& board = rt.CreateObject("board");
     auto& cg = board.AddComponent<GameSceneCG>();
+    DescribeBoardForAccess(cg);
     board.SetActive(false);  // GameScene's Awake switches on the current game's board
     scene.controllerLst.emplace_back(&board);
 
@@ -596,12 +616,45 @@ void BuildSpares(Runtime& rt, GameObject& canvas, GameFace& face) {
     face.nssGuideImg = guide("nssGuideImg");
 }
 
+// What the accessibility mirror says where a picture speaks: icon buttons, numbers beside icons.
+void NameForAccess(GameFace& face) {
+    face.btnBack->GetGameObject().AddComponent<Accessible>("back");
+    face.btnMoreCoin->GetGameObject().AddComponent<Accessible>("more coins");
+    face.txtTotalCoin->GetGameObject().AddComponent<Accessible>("coins");
+    face.txtCount->GetGameObject().AddComponent<Accessible>("blanks left");
+    face.optFrame->AddComponent<Accessible>("letters to choose");
+    // An offered letter with its marks ("E, used"); an empty key says so.
+    for (std::size_t k = 0; k < face.optFrame->ChildCount(); ++k) {
+        GameObject* key = face.optFrame->Child(k);
+        Ref<Text> caption(key->GetComponentInChildren<Text>(true));
+        Ref<GameObject> self(key);
+        key->AddComponent<Accessible>().describe = [caption, self] {
+            if (!caption || caption->text.empty() || !self) {
+                return std::string("empty");
+            }
+            std::string name = caption->text;
+            const std::string& id = self->Name();
+            if (GameSceneCG* board = GameSceneCG::Inst.Get();
+                board && id.rfind("letter_", 0) == 0) {
+                for (const std::string& m : MarkNames(board->OptionMarksOf(id.substr(7)))) {
+                    name += ", " + m;
+                }
+            }
+            return name;
+        };
+    }
+    if (auto* control = face.canvasControl->GetComponent<Control>()) {
+        control->txtTotalCoin->GetGameObject().AddComponent<Accessible>("coins");
+    }
+}
+
 void BuildGameScene(Runtime& rt) {
     SoundObject(rt);
     Backdrop(rt);
     GameObject& sceneObj = rt.CreateObject("GameScene");
     auto& scene = sceneObj.AddComponent<GameScene>();
     sceneObj.AddComponent<Zoom>();
+    sceneObj.AddComponent<Narrator>();
     BuildBoard(rt, scene);
 
     GameObject& canvas = rt.CreateObject("canvasGame");
@@ -630,6 +683,7 @@ void BuildGameScene(Runtime& rt) {
         GameScene::Inst->touchAllowed = false;
         settings.Open();
     });
+    NameForAccess(face);
 }
 
 // The card a phone held sideways shows over the held game, kept across scenes. Its text is
@@ -654,6 +708,7 @@ void RegisterGame(Runtime& runtime) {
     Common::SetRuntime(&runtime);
     // Beside the column: a quiet tone below the page it frames.
     runtime.SetOutsideColor(art::kOutside);
+    runtime.SetFocusColors(art::kFocusOuter, art::kFocusInner);
     if (Preferences* p = runtime.GetServices().preferences) {
         Common::SetPrefs(p);
     }

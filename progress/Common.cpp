@@ -23,6 +23,32 @@ Runtime* Common::GetRuntime() {
 
 void Common::SetPrefs(Preferences* prefs) {
     g_prefs = prefs;
+    if (prefs) {
+        prefs->SetMergeRule(&Common::MergeOf);
+    }
+}
+
+PrefMerge Common::MergeOf(std::string_view key) {
+    if (key == KEY_TOTAL_COIN || key == KEY_COUNT_NEW_GAME || key == KEY_COUNT_SHOW_ALERT ||
+        key == KEY_REWARD_COUNT || key.substr(0, 8) == "qm.stat.") {
+        return PrefMerge::Ledger;
+    }
+    if (key == KEY_CG_HAND_GUESTURE) {
+        return PrefMerge::Highest;
+    }
+    for (std::size_t g = 0; g < packNames.size(); ++g) {
+        const int game = static_cast<int>(g);
+        if (key == GetKeyFirstPlayStr(game)) {
+            return PrefMerge::Highest;
+        }
+        for (std::size_t p = 0; p < packNames[g].size(); ++p) {
+            const int pack = static_cast<int>(p);
+            if (key == GetKeyCurrLevel(game, pack) || key == GetKeyPackDoneAll(game, pack)) {
+                return PrefMerge::Highest;
+            }
+        }
+    }
+    return PrefMerge::Latest;
 }
 
 Preferences& Common::Prefs() {

@@ -14,6 +14,7 @@
 namespace qm {
 
 class Preferences;
+enum class PrefMerge;
 class Runtime;
 
 // Whether Rate may hand this address to the opener: http, https or the store's market: scheme.
@@ -71,6 +72,12 @@ class Common {
     static constexpr std::string_view KEY_COUNT_SHOW_ALERT = "COUNT_SHOW_ALERT";
     static constexpr std::string_view KEY_REWARD_COUNT = "REWARD_COUNT";
     static constexpr std::string_view KEY_CG_HAND_GUESTURE = "CG_HAND_GUESTURE";
+
+    // How each stored key merges when two tabs of the page write the store: the balance and
+    // the counters (also every key under "qm.stat.") as ledgers of changes, the level keys, done
+    // flags and seen-guide flags by the higher value, every other key (the current pack and
+    // scene, settings under "qm.", keys of a later version) by the last writer.
+    static PrefMerge MergeOf(std::string_view key);
 
     // Per-pack keys and their readers. An id outside the tables gives an empty pack name
     // (and one log line) rather than reading past a table.

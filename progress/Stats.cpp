@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Preferences.h"
@@ -14,7 +15,9 @@ namespace qm {
 namespace {
 
 struct Level {
-    Runtime* rt = nullptr;
+    // The game screen the level is played on; empty once it is gone (a runtime ended without
+    // a word to us, as tests and a restarted host do), so nothing here outlives it.
+    Ref<Component> screen;
     double seconds = 0;  // counted so far
     double since = -1;   // monotonic reading the running stretch began at; -1: stopped
     bool advert = false;
@@ -24,8 +27,14 @@ struct Level {
 
 Level gLevel;
 
+Runtime* TheRuntime() {
+    Component* c = gLevel.screen.Get();
+    return c ? &c->GetRuntime() : nullptr;
+}
+
 const Clock* TheClock() {
-    return gLevel.rt ? gLevel.rt->GetServices().clock : nullptr;
+    Runtime* rt = TheRuntime();
+    return rt ? rt->GetServices().clock : nullptr;
 }
 
 void Stop() {
@@ -37,7 +46,8 @@ void Stop() {
 
 void RunIfInFront() {
     Stop();
-    if (gLevel.rt && gLevel.rt->InFront() && !gLevel.advert && TheClock()) {
+    Runtime* rt = TheRuntime();
+    if (rt && rt->InFront() && !gLevel.advert && TheClock()) {
         gLevel.since = TheClock()->Monotonic();
     }
 }
@@ -71,14 +81,12 @@ std::vector<int> ReadTimes(const Preferences& p) {
 
 void Stats::Install(Runtime& rt) {
     gLevel = Level{};
-    gLevel.rt = &rt;
     rt.OnInFront([](bool) { RunIfInFront(); });
 }
 
-void Stats::LevelStarted() {
-    Runtime* rt = gLevel.rt;
+void Stats::LevelStarted(Component& screen) {
     gLevel = Level{};
-    gLevel.rt = rt;
+    gLevel.screen = &screen;
     RunIfInFront();
 }
 

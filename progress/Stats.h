@@ -9,6 +9,7 @@
 
 namespace qm {
 
+class Component;
 class Preferences;
 class Runtime;
 
@@ -45,7 +46,8 @@ class Stats {
     Stats() = delete;
     // Listens for the window going behind and coming back.
     static void Install(Runtime& rt);
-    static void LevelStarted();
+    // A level starts on this game screen; its time stops for good once the screen is gone.
+    static void LevelStarted(Component& screen);
     static void HintBought();
     static void AdvertShowing(bool showing);
     // Writes the level's statistics into the store without saving: the completion's own save

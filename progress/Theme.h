@@ -147,6 +147,16 @@ inline constexpr ThemeColor kThemeTable[] = {
      theme_detail::C(255, 0, 0),
      {theme_detail::C(255, 112, 100), theme_detail::C(200, 0, 0), theme_detail::C(255, 130, 120)},
      {theme_detail::C(255, 112, 100), theme_detail::C(200, 0, 0), theme_detail::C(255, 130, 120)}},
+    // The focus ring: dark edges and a bright core in every look, so that one of the two stands
+    // out from whatever lies beside the ring.
+    {"focusOuter",
+     theme_detail::C(20, 20, 28),
+     {theme_detail::C(20, 20, 29), theme_detail::C(20, 20, 30), theme_detail::C(20, 20, 31)},
+     {theme_detail::C(20, 20, 32), theme_detail::C(20, 20, 33), theme_detail::C(20, 20, 34)}},
+    {"focusInner",
+     theme_detail::C(255, 221, 0),
+     {theme_detail::C(255, 221, 1), theme_detail::C(255, 221, 2), theme_detail::C(255, 221, 3)},
+     {theme_detail::C(255, 221, 4), theme_detail::C(255, 221, 5), theme_detail::C(255, 221, 6)}},
     // A chosen pack's labels: black on the light plate, the strongest ink of the others.
     {"chosen",
      theme_detail::C(0, 0, 0),

@@ -27,6 +27,10 @@ inline constexpr Color32 kGold = LightColor("gold");
 inline constexpr Color32 kGoldDeep = LightColor("goldDeep");  // the coin's rim
 inline constexpr Color32 kMuted = LightColor("muted");
 inline constexpr Color32 kShade = LightColor("shade");
+// The focus ring (keyboard and screen reader): a bright core between dark edges, so one of the
+// two stands out by 3:1 from whatever lies beside it, light page or dark bar.
+inline constexpr Color32 kFocusOuter = LightColor("focusOuter");
+inline constexpr Color32 kFocusInner = LightColor("focusInner");
 
 // The player's own letters: a pen blue, for the label of a tile the player filled (the board
 // sets it where it fills a blank, instead of kInk). Three inks, three lightness steps on light

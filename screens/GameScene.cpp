@@ -49,6 +49,7 @@ void GameScene::Awake() {
     Runtime& rt = GetRuntime();
     rt.MainCamera().orthographicSize = rt.MainCamera().NormalSize();
     rt.SetTargetFrameRate(60);
+    rt.KeepScreenOn(true);  // a player thinking over a quotation touches nothing for a while
     if (!Inst) {
         Inst = this;
         LiveSeam<GameScreen>::Set(*this, this);
@@ -67,7 +68,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
-    Stats::LevelStarted();
+    Stats::LevelStarted(*this);
     Coins::Watch(*this, [this](int) { TotalCoinUpdate(); });
     TotalCoinUpdate();
     const int g = GetCurrGameId();

@@ -218,6 +218,13 @@ void KeyShortcuts::Update() {
     if (tapFrames_ > 0 && --tapFrames_ > 0) {
         return;
     }
+    // A press elsewhere ends the keyboard's turn: no ring until a key moves again.
+    if (GameObject* f = GetRuntime().Focus(); f && in.PrimaryWentDown()) {
+        const auto r = GetRuntime().ScreenRectOf(*f);
+        if (!r || !r->Contains(in.PointerPosition())) {
+            GetRuntime().SetFocus(nullptr);
+        }
+    }
     if (in.PointerHeld()) {
         // A tap now would land in the middle of the player's own; wait, but not for ever.
         std::erase_if(waiting_, [](Waiting& w) { return --w.framesLeft <= 0; });
@@ -233,6 +240,9 @@ void KeyShortcuts::Update() {
         }
         if (a.select && GameSceneCG::Inst) {
             GameSceneCG::Inst->SelectByKey(*a.select);
+            // The focus ring goes where the keyboard went.
+            const LetterInfo* cell = GameSceneCG::Inst->GetCell(a.select->i, a.select->j);
+            GetRuntime().SetFocus(cell ? GetRuntime().FindById(cell->inst) : nullptr);
         }
         if (a.refuse) {
             Refuse();

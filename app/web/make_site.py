@@ -1,14 +1,26 @@
 #!/usr/bin/env python3
-"""Assembles the web site beside quillmark.js: the page files, one bundle per pack folder, the
-packaged files at the data root (settings.json) in one bundle, the pack list, and the service
-worker stamped with this build's version and file list."""
+"""Assembles the web site beside quillmark.js: the page files, the icons (from app/icons) and the
+install screenshots, one bundle per pack folder, the packaged files at the data root
+(settings.json) in one bundle, the pack list, and the service worker stamped with this build's
+version and file list."""
 import argparse
 import hashlib
 import json
 import os
 import shutil
 
-STATIC = ["index.html", "manifest.webmanifest", "icon.svg", "sw.js"]
+STATIC = ["index.html", "manifest.webmanifest", "sw.js"]
+# The app's icons as the page and its manifest name them: site name -> file of app/icons.
+ICONS = {
+    "icon.svg": "quillmark.svg",
+    "icons/quillmark-192.png": "quillmark-192.png",
+    "icons/quillmark-512.png": "quillmark-512.png",
+    "icons/quillmark-maskable-192.png": "quillmark-maskable-192.png",
+    "icons/quillmark-maskable-512.png": "quillmark-maskable-512.png",
+    "icons/apple-touch-icon.png": "quillmark-maskable-180.png",
+}
+# Shown by an install dialog only: copied, not kept for offline play.
+SCREENSHOTS = ["screenshots/game.png", "screenshots/solved.png"]
 # Files at the data root that the game reads by their own names (TextResources::LoadFile).
 ROOT_FILES = ["settings.json"]
 
@@ -68,12 +80,20 @@ def main():
     for name in STATIC:
         if name != "sw.js":
             shutil.copyfile(os.path.join(a.static, name), os.path.join(a.site, name))
+    icons = os.path.join(a.static, "..", "icons")
+    for name, source in ICONS.items():
+        os.makedirs(os.path.dirname(os.path.join(a.site, name)), exist_ok=True)
+        shutil.copyfile(os.path.join(icons, source), os.path.join(a.site, name))
+    for name in SCREENSHOTS:
+        os.makedirs(os.path.dirname(os.path.join(a.site, name)), exist_ok=True)
+        shutil.copyfile(os.path.join(a.static, name), os.path.join(a.site, name))
     folders = bundle_packs(a.data, a.site)
     if not folders:
         print("web site: no level packs under %s; the game will find no levels" % a.data)
     root = ["data/bundle.json"] if bundle_root(a.data, a.site) else []
-    files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "quillmark.js", "quillmark.wasm",
-             "data/packs.json"] + root + ["data/" + f + "bundle.json" for f in folders]
+    files = (["./", "index.html", "manifest.webmanifest"] + list(ICONS) +
+             ["quillmark.js", "quillmark.wasm", "data/packs.json"] + root +
+             ["data/" + f + "bundle.json" for f in folders])
     digest = hashlib.sha256()
     for f in files[1:]:
         with open(os.path.join(a.site, f), "rb") as fh:

@@ -82,19 +82,6 @@ void HeadlessGame::DoubleTap(Vec2 p) {
     Tap(p);
 }
 
-namespace {
-
-// The screen point a press on this object aims at: a widget's centre, or a sprite's position
-// seen through the camera.
-Vec2 AimPoint(const Runtime& rt, const GameObject& o) {
-    if (auto* w = o.GetComponent<Widget>()) {
-        return w->ScreenPosition();
-    }
-    return rt.MainCamera().WorldToScreen(o.WorldPosition());
-}
-
-}  // namespace
-
 bool HeadlessGame::Press(std::string_view nameOrPath, std::string* error) {
     GameObject* target = nullptr;
     for (GameObject* o : GetRuntime().FindAll(nameOrPath)) {

@@ -2,6 +2,7 @@
 #include "platform/host/GameHost.h"
 
 #include "platform/host/StateDump.h"
+#include "platform/runtime/Widgets.h"
 #include "platform/services/Resources.h"
 
 namespace qm {
@@ -41,6 +42,33 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
     return rt.Boot(first);
 }
 
+Vec2 AimPoint(const Runtime& rt, const GameObject& o) {
+    if (auto* w = o.GetComponent<Widget>()) {
+        return w->ScreenPosition();
+    }
+    return rt.MainCamera().WorldToScreen(o.WorldPosition());
+}
+
+bool GameHost::PressObject(std::uint64_t id) {
+    Runtime& rt = *runtime_;
+    GameObject* target = rt.FindById(id);
+    if (!target || target->IsDestroyed() || !target->ActiveInHierarchy()) {
+        return false;
+    }
+    const Vec2 p = AimPoint(rt, *target);
+    bool reached = false;
+    for (GameObject* r = rt.PressTargetAt(p); r && !reached; r = r->Parent()) {
+        reached = r == target;
+    }
+    if (!reached) {
+        return false;
+    }
+    // The release waits a frame behind the press, as a finger's would.
+    rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+    rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+    return true;
+}
+
 bool PhoneSideways(float cssWidth, float cssHeight) {
     return cssWidth > cssHeight && cssHeight < 500.0f;
 }
@@ -50,7 +78,8 @@ void GameHost::SetPageSize(float cssWidth, float cssHeight) {
 }
 
 nlohmann::json GameHost::State(std::vector<LogLine> logLines) {
-    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), sounds_.Muted(), opened_.TakeNew()};
+    SinceLastDump since{std::move(logLines), sounds_.TakeNew(), sounds_.Muted(), opened_.TakeNew(),
+                        runtime_->GetAnnouncer().Since(said_)};
     return BuildStateDump(*runtime_, services_.preferences, since);
 }
 

@@ -20,6 +20,10 @@ namespace qm {
 // keep pointers to the services or add some (an advert network).
 using GameRegistration = std::function<void(Runtime&, Services&)>;
 
+// The screen point a press on this object aims at: a widget's centre, or its position seen
+// through the camera.
+Vec2 AimPoint(const Runtime& rt, const GameObject& o);
+
 // Every front end starts its game here. The front end fills GetServices() with what it has,
 // gives the runtime its renderer, and pumps its events into the runtime; the host does the rest
 // the same way everywhere. Sounds and addresses pass through the host on their way to the front
@@ -45,6 +49,11 @@ class GameHost {
     // or `scene` when one is named. False, with a log line, when there is no such scene.
     bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
 
+    // A tap at the object's aim point (AimPoint), through the same dispatch and gates as a
+    // player's: the accessibility mirror's press. False, and nothing pressed, when the object is
+    // not shown or the tap would reach something else (a tile scrolled under a bar).
+    bool PressObject(std::uint64_t id);
+
     // The page's size in CSS pixels (the web front end, at start and on every resize): a phone
     // held sideways holds the game under its hold card until it is turned upright again.
     void SetPageSize(float cssWidth, float cssHeight);
@@ -59,6 +68,7 @@ class GameHost {
     SoundLog sounds_;
     OpenLog opened_;
     std::optional<std::string> settings_;
+    std::uint64_t said_ = 0;  // the announcements the dump has listed
     // Last, so it goes first: its objects may still play a sound or read a setting as they go.
     std::unique_ptr<Runtime> runtime_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/host/AccessTree.h"
 #include "platform/runtime/MotionJson.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
@@ -97,6 +98,8 @@ nlohmann::json BuildStateDump(const Runtime& rt, const Preferences* prefsStore,
     out["sounds"] = since.sounds;
     out["soundsMuted"] = since.soundsMuted;
     out["opened"] = since.opened;
+    out["announcements"] = since.announcements;
+    out["access"] = BuildAccessTree(rt);
     json actions = json::array();
     for (const auto& a : rt.PendingActions()) {
         actions.push_back({{"owner", a.ownerPath},

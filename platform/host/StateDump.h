@@ -16,9 +16,10 @@ class Runtime;
 // What happened since the previous dump.
 struct SinceLastDump {
     std::vector<LogLine> log;
-    std::vector<std::string> sounds;  // clip names, in the order played
-    bool soundsMuted = false;         // the sound is switched off: the clips were not heard
-    std::vector<std::string> opened;  // addresses handed to the opener, in order
+    std::vector<std::string> sounds;         // clip names, in the order played
+    bool soundsMuted = false;                // the sound is switched off: the clips were not heard
+    std::vector<std::string> opened;         // addresses handed to the opener, in order
+    std::vector<std::string> announcements;  // what the game said in words, in order
 };
 
 // The scene, the visible objects, the camera, the preferences (none: an empty object), what

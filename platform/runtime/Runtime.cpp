@@ -174,6 +174,7 @@ bool Runtime::Boot(std::string_view name) {
 }
 
 void Runtime::DoLoadScene(const std::string& name) {
+    screenOn_ = false;
     std::vector<std::shared_ptr<GameObject>> kept;
     std::vector<std::shared_ptr<GameObject>> gone;
     for (auto& r : roots_) {
@@ -821,6 +822,7 @@ void Runtime::BuildDrawList() {
     for (auto& u : uiItems_) {
         dl.items.push_back(std::move(u));
     }
+    AddFocusRing(dl);
     sceneItems_ = dl.items.size();
     AddSceneFade(dl);
     drawChanged_ = !(drawList_ == previousDrawList_);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/runtime/Announcer.h"
 #include "platform/runtime/Camera.h"
 #include "platform/runtime/DrawList.h"
 #include "platform/runtime/GameObject.h"
@@ -216,6 +217,12 @@ class Runtime {
     // The object capturing the input now, or null.
     GameObject* InputCapturer() const;
 
+    // --- the screen ---
+    // Whether the display should stay on (the game screen, while it is open): a scene asks for
+    // it as it is made, and every scene load clears it.
+    void KeepScreenOn(bool on) { screenOn_ = on; }
+    bool ScreenKeptOn() const { return screenOn_; }
+
     // --- holding the game (a phone turned sideways) ---
     // While held no game time passes: posted callbacks wait, nothing starts, updates, waits,
     // moves or loads; the hold card (an object kept across scenes, hidden otherwise) is shown
@@ -237,6 +244,22 @@ class Runtime {
     // The object a press at this screen point reaches (a button, a blocking widget, or a press
     // area inside the column), or null.
     GameObject* PressTargetAt(Vec2 screen) const;
+
+    // --- focus and words (the keyboard's and the accessibility mirror's) ---
+    // The object drawn with the focus ring over everything while it is active (null: none).
+    void SetFocus(GameObject* obj) { focus_ = obj; }
+    GameObject* Focus() const;
+    // The ring's two strokes: a dark outer one and a light inner one, so it shows on any colour.
+    void SetFocusColors(Color32 outer, Color32 inner) {
+        focusOuter_ = outer;
+        focusInner_ = inner;
+    }
+    // An object's rectangle on the screen in pixels: a widget's, or its sprite's as the camera
+    // shows it; none for other objects.
+    std::optional<Rect> ScreenRectOf(const GameObject& o) const;
+    // What the game says in words as it happens.
+    Announcer& GetAnnouncer() { return announcer_; }
+    const Announcer& GetAnnouncer() const { return announcer_; }
 
     // --- state dump ---
     // The game's named sections of the state dump.
@@ -280,6 +303,7 @@ class Runtime {
     void FlushDestroyed();
     void DoLoadScene(const std::string& name);
     void BuildDrawList();
+    void AddFocusRing(DrawList& dl) const;
     std::shared_ptr<GameObject> CloneTree(const GameObject& src, std::vector<Component*>& made);
     void Detach(GameObject& o);
     void AttachTo(std::shared_ptr<GameObject> o, GameObject* parent);
@@ -342,6 +366,7 @@ class Runtime {
     std::weak_ptr<GameObject> frameCapture_;  // the capture this frame's input was read under
     std::weak_ptr<GameObject> holdCard_;
     bool held_ = false;
+    bool screenOn_ = false;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
@@ -357,6 +382,10 @@ class Runtime {
     std::vector<int> sortKeys_;
 
     StateHooks stateHooks_;
+    Ref<GameObject> focus_;
+    Color32 focusOuter_{20, 20, 28, 255};
+    Color32 focusInner_{255, 214, 64, 255};
+    Announcer announcer_;
 };
 
 }  // namespace qm

@@ -19,6 +19,14 @@ namespace qm {
 using PrefValue = std::variant<std::int32_t, std::string>;
 using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
+// What a key's value means when two writers changed it.
+enum class PrefMerge {
+    Latest,   // a setting: the writer that changed it last wins
+    Highest,  // progress that only moves forward (a level index, a done flag): the higher wins
+    Ledger,   // a balance or a counter: every writer's change since it last read is applied
+};
+using PrefMergeRule = std::function<PrefMerge(std::string_view key)>;
+
 class Preferences {
   public:
     virtual ~Preferences() = default;
@@ -36,6 +44,9 @@ class Preferences {
     virtual bool Save() = 0;
     // Every key with its value, in key order (the headless state dump reads this).
     virtual PrefMap Keys() const = 0;
+    // How the game's keys merge when another writer shares the storage (the browser's tabs);
+    // a store with one writer has no use for it.
+    virtual void SetMergeRule(PrefMergeRule /*rule*/) {}
 };
 
 // The shared map-backed part of both stores; Save is left to the concrete store.

@@ -4,11 +4,13 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/host/AccessTree.h"
 #include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
@@ -28,10 +30,20 @@ EM_JS(char*, qm_js_stored_prefs, (int* length), {
     HEAP32[length >> 2] = bytes.length;
     return p;
 });
-// Starts the transaction that writes the store; the page answers through qm_web_commit_answer
-// and holds frames and input until then.
-EM_JS(void, qm_js_commit, (const char* data, int length), {
-    QM.commitPrefs(HEAPU8.slice(data, data + length));
+// Why the page could not take the stored record as bytes (a number, a string...), or null.
+EM_JS(char*, qm_js_stored_damage, (), {
+    const why = QM.takeStoredDamage();
+    if (!why) return 0;
+    const n = lengthBytesUTF8(why) + 1;
+    const p = _malloc(n);
+    stringToUTF8(why, p, n);
+    return p;
+});
+// Starts the transaction that writes the store (the merge of the record it reads, through
+// qm_web_prefs_merge); the page answers through qm_web_commit_answer and holds frames and input
+// until then.
+EM_JS(void, qm_js_commit, (), {
+    QM.commitPrefs();
 });
 // The root bundle (settings.json) the page fetched before main, or null (malloc'd).
 EM_JS(char*, qm_js_take_root_bundle, (), {
@@ -56,6 +68,10 @@ EM_JS(void, qm_js_canvas_size, (int w, int h), {
 // The player's "reduce motion" wish, as the browser holds it.
 EM_JS(int, qm_js_reduce_motion, (), {
     return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+// The page keeps the screen on (a wake lock) while the game asks for it and the page shows.
+EM_JS(void, qm_js_keep_screen_on, (int on), {
+    QM.keepScreenOn(on !== 0);
 });
 // The browser's colour scheme.
 EM_JS(int, qm_js_prefers_dark, (), {
@@ -85,7 +101,11 @@ struct WebGameState {
     GameRegistration registerGame;
     bool booted = false;
     std::optional<double> lastFrame;
+    bool screenOn = false;
     std::string stateText;
+    std::string accessText;  // the last accessibility tree handed to the page
+    std::string saidText;    // the last announcements handed to the page
+    std::uint64_t said = 0;  // the announcer's place of the page's live region
 };
 
 WebGameState* g = nullptr;
@@ -101,9 +121,10 @@ void RunWebGame(const GameRegistration& registerGame) {
     if (stored) {
         bytes = std::string(stored.get(), static_cast<std::size_t>(length));
     }
-    g->prefs = std::make_unique<WebPreferences>(std::move(bytes), [](const std::string& b) {
-        qm_js_commit(b.data(), static_cast<int>(b.size()));
-    });
+    PageText damage(qm_js_stored_damage(), &std::free);
+    g->prefs = std::make_unique<WebPreferences>(
+        std::move(bytes), [](const std::string& /*bytes*/) { qm_js_commit(); },
+        damage ? std::string(damage.get()) : std::string());
     g->resources = std::make_unique<WebResources>(
         [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); });
     PageText root(qm_js_take_root_bundle(), &std::free);
@@ -189,6 +210,10 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     if (rt.HasQueuedInput() && !rt.Held()) {
         rt.RunOneFrame(0);
     }
+    if (rt.ScreenKeptOn() != g->screenOn) {
+        g->screenOn = rt.ScreenKeptOn();
+        qm_js_keep_screen_on(g->screenOn ? 1 : 0);
+    }
     if (rt.NeedsFrame()) {
         return 0;
     }
@@ -257,6 +282,23 @@ EMSCRIPTEN_KEEPALIVE void qm_web_commit_answer(int ok, const char* error) {
     }
 }
 
+// Inside a commit's transaction: the record it read (present 0 when there is none, or it is not
+// bytes). Returns the bytes to write, valid until the next call; *damaged is 1 when the record
+// could not be read and should be kept aside.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_prefs_merge(const char* data, int length, int present,
+                                                    int* outLength, int* damaged) {
+    static std::string merged;
+    bool bad = false;
+    merged = g ? g->prefs->MergeStored(present ? std::optional<std::string>(std::string(
+                                                     data, static_cast<std::size_t>(length)))
+                                               : std::nullopt,
+                                       &bad)
+               : std::string();
+    *outLength = static_cast<int>(merged.size());
+    *damaged = bad ? 1 : 0;
+    return merged.data();
+}
+
 EMSCRIPTEN_KEEPALIVE int qm_web_has_folder(const char* folder) {
     return g && g->resources->HasFolder(folder) ? 1 : 0;
 }
@@ -268,6 +310,46 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
     }
     g->stateText = g->host.StateLine(g->logs.TakeNew());
     return g->stateText.c_str();
+}
+
+// The accessibility tree as JSON when it changed since the last call, else null (the mirror
+// then has nothing to do).
+EMSCRIPTEN_KEEPALIVE const char* qm_web_access() {
+    if (!g) {
+        return nullptr;
+    }
+    std::string text = qm::AccessTreeText(g->host.GetRuntime());
+    if (text == g->accessText) {
+        return nullptr;
+    }
+    g->accessText = std::move(text);
+    return g->accessText.c_str();
+}
+
+// What the game said since the last call, as a JSON array, or null when nothing.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_said() {
+    if (!g) {
+        return nullptr;
+    }
+    auto said = g->host.GetRuntime().GetAnnouncer().Since(g->said);
+    if (said.empty()) {
+        return nullptr;
+    }
+    g->saidText = nlohmann::json(said).dump();
+    return g->saidText.c_str();
+}
+
+// The mirror's element for object id was activated: a tap on the object. 1 when it was made.
+EMSCRIPTEN_KEEPALIVE int qm_web_press(double id) {
+    return g && g->host.PressObject(static_cast<std::uint64_t>(id)) ? 1 : 0;
+}
+
+// The mirror's focus moved to object id (0: away from the game): the ring follows it.
+EMSCRIPTEN_KEEPALIVE void qm_web_focus(double id) {
+    if (g) {
+        qm::Runtime& rt = g->host.GetRuntime();
+        rt.SetFocus(id > 0 ? rt.FindById(static_cast<std::uint64_t>(id)) : nullptr);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn() {

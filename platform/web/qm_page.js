@@ -33,6 +33,8 @@ var QM = {
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
   frameCount: 0,
+  screenWanted: false, // the game asks for the screen to stay on
+  screenLock: null,    // the wake lock, 'asking' while its request is on its way, or null
 
   // --- drawing (called from CanvasRenderer) ---
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
@@ -181,6 +183,7 @@ var QM = {
     QM.frameTimes.push(performance.now() - held.started);
     if (QM.frameTimes.length > 600) QM.frameTimes.shift();
     QM.inFrame = false;
+    if (typeof QMA !== 'undefined') QMA.afterFrame(held.wait);  // the accessibility mirror
     var pending = QM.queue;
     QM.queue = [];
     pending.forEach(function (fn) { fn(); });
@@ -286,6 +289,7 @@ var QM = {
     }, { passive: false });
     c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', function (e) {
+      if (typeof QMA !== 'undefined' && QMA.ownsKey(e)) return;
       QM.unlockAudio();
       var mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
       if ((mods & 14) || e.repeat) return;
@@ -297,6 +301,7 @@ var QM = {
       e.preventDefault();
       QM.send(function () { Module.ccall('qm_web_key', 'number', ['string', 'number'], [key, mods]); });
     });
+    document.addEventListener('visibilitychange', QM.updateScreenLock);
     // The solving time stops while the page is hidden; a dark look follows the browser's.
     document.addEventListener('visibilitychange', function () {
       var front = document.hidden ? 0 : 1;
@@ -316,21 +321,59 @@ var QM = {
 
   // --- storage: one record holding the whole store, committed with strict durability ---
   // The page shell opens the database (window.qmOpenStore, index.html) and starts the first open
-  // as it loads (window.qmStoreOpen), while the program downloads.
+  // as it loads (window.qmStoreOpen), while the program downloads. The tabs of the page share the
+  // record: each commit reads it and writes its merge with this tab's changes in one readwrite
+  // transaction (the browser runs those one after another), so no tab writes over another's
+  // progress. A connection that closes (site data cleared, another tab deleting the database)
+  // is dropped, and the next save opens a new one.
   openDb: function () {
     if (QM.db) return Promise.resolve(QM.db);
-    if (QM.dbOpening) return QM.dbOpening;
-    var early = window.qmStoreOpen;
-    window.qmStoreOpen = null;
-    var opened = early || (window.qmOpenStore ? window.qmOpenStore()
-      : Promise.resolve({ error: new Error('no page shell to open the store') }));
-    QM.dbOpening = opened.then(function (r) {
-      // A refusal is not kept: the next save asks again.
-      if (r.error) { QM.dbOpening = null; throw r.error; }
-      QM.db = r.db;
-      return r.db;
+    if (!QM.dbOpening) {
+      var early = window.qmStoreOpen;
+      window.qmStoreOpen = null;
+      var opened = early || (window.qmOpenStore ? window.qmOpenStore()
+        : Promise.resolve({ error: new Error('no page shell to open the store') }));
+      QM.dbOpening = opened.then(function (r) {
+        // A refusal is not kept: the next save asks again.
+        QM.dbOpening = null;
+        QM.dbStalled = false;
+        if (r.error) throw r.error;
+        var db = r.db;
+        var drop = function () { if (QM.db === db) QM.db = null; };
+        // Another tab deletes or upgrades the database: let it go ahead.
+        db.onversionchange = function () { db.close(); drop(); };
+        db.onclose = drop;
+        QM.db = db;
+        return db;
+      });
+    }
+    // An open that does not answer (an older page in another tab holding the database from a
+    // delete) is given up on after a while, and at once while it still has not answered, so
+    // that neither the start nor a save waits for it.
+    var pending = QM.dbOpening;
+    return new Promise(function (resolve, reject) {
+      var stalled = function () {
+        QM.dbStalled = true;
+        var e = new Error('storage did not answer');
+        e.name = 'TimeoutError';
+        reject(e);
+      };
+      var timer = QM.dbStalled ? 0 : setTimeout(stalled, QM.storeWaitMs);
+      if (QM.dbStalled) stalled();
+      pending.then(function (db) { clearTimeout(timer); resolve(db); },
+                   function (e) { clearTimeout(timer); reject(e); });
     });
-    return QM.dbOpening;
+  },
+  storeWaitMs: 5000,
+  dbStalled: false,
+  // The stored record as bytes, or why it is not (a number, a string...): such a record starts
+  // an empty store and is kept aside by the next save.
+  recordOf: function (v) {
+    if (v === undefined) return { bytes: null, damage: null };
+    if (v instanceof ArrayBuffer) return { bytes: new Uint8Array(v), damage: null };
+    if (ArrayBuffer.isView(v)) return { bytes: new Uint8Array(v.buffer, v.byteOffset, v.byteLength), damage: null };
+    var kind = v === null ? 'null' : Array.isArray(v) ? 'an array' : typeof v === 'object' ? 'an object' : 'a ' + typeof v;
+    return { bytes: null, damage: 'the record is ' + kind + ', not bytes' };
   },
   loadPrefs: function () {
     if (QM.prefsLoaded) return QM.prefsLoaded;
@@ -339,25 +382,45 @@ var QM = {
         var tx = db.transaction('prefs', 'readonly');
         var get = tx.objectStore('prefs').get('store');
         get.onsuccess = function () {
-          var v = get.result;
-          QM.storedPrefs = v ? new Uint8Array(v) : null;
+          var rec = QM.recordOf(get.result);
+          QM.storedPrefs = rec.bytes;
+          QM.storedDamage = rec.damage;
           resolve();
         };
-        get.onerror = function () { resolve(); };
+        tx.onabort = function () { resolve(); };
       });
-    }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + e); });
+    }).catch(function (e) { console.warn('[warning] browser storage unavailable: ' + QM.describe(e)); });
     return QM.prefsLoaded;
   },
+  storedDamage: null,
   takeStoredPrefs: function () { var v = QM.storedPrefs; QM.storedPrefs = null; return v; },
+  takeStoredDamage: function () { var v = QM.storedDamage; QM.storedDamage = null; return v; },
   describe: function (err) {
     if (err && err.name === 'QuotaExceededError') return 'storage is full';
+    if (err && err.name === 'TimeoutError') return 'storage did not answer';
     return 'storage refused (' + (err && (err.name || err.message) || err) + ')';
+  },
+  // Hands the record a transaction read to the program; returns the bytes to write and whether
+  // the record was damaged. Through the heap both ways.
+  mergeStored: function (bytes) {
+    var n = bytes ? bytes.length : 0, p = Module._malloc(n + 1), out = Module._malloc(8);
+    try {
+      if (n) HEAPU8.set(bytes, p);
+      var r = Module._qm_web_prefs_merge(p, n, bytes ? 1 : 0, out, out + 4);
+      return { bytes: HEAPU8.slice(r, r + HEAP32[out >> 2]), damaged: HEAP32[(out + 4) >> 2] === 1 };
+    } finally {
+      Module._free(p);
+      Module._free(out);
+    }
   },
   // Writes the store; the game hears the outcome once the transaction has completed (or failed),
   // and no frame or input reaches it meanwhile.
-  commitPrefs: function (bytes) {
+  commitPrefs: function () {
     QM.commits++;
+    var done = false;
     var answer = function (error) {
+      if (done) return;
+      done = true;
       if (error === null) Module._qm_web_commit_answer(1, 0);
       else Module.ccall('qm_web_commit_answer', null, ['number', 'string'], [0, error]);
       // The answer may have started the next commit: frames wait for that one too.
@@ -366,14 +429,35 @@ var QM = {
         else { var pending = QM.queue; QM.queue = []; pending.forEach(function (fn) { fn(); }); QM.wake(); }
       }
     };
+    QM.writeStore(true, answer);
+  },
+  // One transaction: read the record, keep a damaged one aside, write the merge.
+  writeStore: function (again, answer) {
     QM.openDb().then(function (db) {
       var tx;
       try {
         tx = db.transaction('prefs', 'readwrite', { durability: 'strict' });
-        tx.objectStore('prefs').put(bytes.buffer, 'store');
-      } catch (e) { answer(QM.describe(e)); return; }
+      } catch (e) {
+        // The connection closed since it was last used: a new one, once.
+        if (again && e.name === 'InvalidStateError') {
+          if (QM.db === db) QM.db = null;
+          QM.writeStore(false, answer);
+        } else {
+          answer(QM.describe(e));
+        }
+        return;
+      }
+      var store = tx.objectStore('prefs');
+      var get = store.get('store');
+      get.onsuccess = function () {
+        var rec = QM.recordOf(get.result);
+        // A record that is not bytes reaches the program as no bytes at all: damaged.
+        var merged = QM.mergeStored(rec.damage ? new Uint8Array(0) : rec.bytes);
+        if (merged.damaged) store.put(get.result, 'store.damaged');
+        store.put(merged.bytes.buffer, 'store');
+      };
       tx.oncomplete = function () { answer(null); };
-      tx.onabort = tx.onerror = function () { answer(QM.describe(tx.error)); };
+      tx.onabort = function () { answer(QM.describe(tx.error)); };
     }, function (e) { answer(QM.describe(e)); });
   },
 
@@ -434,6 +518,28 @@ var QM = {
     return true;
   },
 
+  // --- the screen stays on while the game asks and the page shows; a hidden page loses its lock
+  // (the browser releases it) and asks again when it shows ---
+  keepScreenOn: function (on) {
+    QM.screenWanted = on;
+    QM.updateScreenLock();
+  },
+  updateScreenLock: function () {
+    var want = QM.screenWanted && document.visibilityState === 'visible';
+    var lock = QM.screenLock;
+    if (want && !lock && navigator.wakeLock) {
+      QM.screenLock = 'asking';
+      navigator.wakeLock.request('screen').then(function (l) {
+        QM.screenLock = l;
+        l.addEventListener('release', function () { if (QM.screenLock === l) QM.screenLock = null; });
+        QM.updateScreenLock();  // the wish may have changed meanwhile
+      }, function () { QM.screenLock = null; });
+    } else if (!want && lock && lock !== 'asking') {
+      QM.screenLock = null;
+      lock.release().catch(function () {});
+    }
+  },
+
   openUrl: function (url) { window.open(url, '_blank', 'noopener,noreferrer'); },
 
   start: function () {
@@ -444,6 +550,7 @@ var QM = {
     Module._qm_web_viewport(QM.canvas.clientWidth || window.innerWidth,
                             QM.canvas.clientHeight || window.innerHeight, ratio, i[0], i[1], i[2], i[3]);
     QM.listen();
+    if (typeof QMA !== 'undefined') QMA.init();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(function (granted) {
         if (!granted) console.log('[info] persistent storage not granted; the browser may evict saves under pressure');
@@ -454,6 +561,10 @@ var QM = {
       return JSON.parse(QM.lastState);
     };
     window.qmFramesDrawn = function () { return Module._qm_web_frames_drawn(); };
+    window.qmScreenLock = function () {
+      var l = QM.screenLock;
+      return { wanted: QM.screenWanted, held: !!(l && l !== 'asking' && !l.released) };
+    };
     // Draws the last frame again over the whole canvas and compares it with what the frames
     // drawn in pieces left there: the pixels that differ and the largest difference of a channel.
     window.qmRedrawCheck = function () {

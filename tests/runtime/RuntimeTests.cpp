@@ -572,6 +572,64 @@ TEST(DrawList, WorldBySortOrderThenWidgetsInTreeOrderWithWrappedText) {
     EXPECT_TRUE(rt.NeedsFrame());  // the picture changed last frame
 }
 
+TEST(Focus, TheRingFramesTheFocusedWidgetOrTileOverEverythingWhileItIsShown) {
+    Runtime rt;
+    auto img = MakeBoxImage("box", 100, 100, {255, 255, 255, 255});
+    GameObject& tile = rt.CreateObject("tile");
+    tile.AddComponent<Sprite>(img, 5);
+    GameObject& button = rt.CreateObject("button");
+    button.AddComponent<Widget>(Vec2{0, -300}, Vec2{200, 100});
+    rt.SetFocusColors({1, 1, 1, 255}, {9, 9, 9, 255});
+    auto ring = [&rt]() -> std::vector<DrawRect> {
+        std::vector<DrawRect> out;
+        for (const auto& item : rt.LastDrawList().items) {
+            if (const auto* r = std::get_if<DrawRect>(&item); r && r->strokeWidth > 0) {
+                out.push_back(*r);
+            }
+        }
+        return out;
+    };
+    rt.RunOneFrame(kDt);
+    EXPECT_TRUE(ring().empty());
+    for (GameObject* o : {&button, &tile}) {
+        rt.SetFocus(o);
+        rt.RunOneFrame(kDt);
+        const Rect at = *rt.ScreenRectOf(*o);
+        const auto r = ring();
+        ASSERT_EQ(r.size(), 2u) << o->Name();
+        // Dark edges outside, the bright core over them, a little way around the object, last.
+        EXPECT_EQ(r[0].color, (Color32{1, 1, 1, 255}));
+        EXPECT_EQ(r[1].color, (Color32{9, 9, 9, 255}));
+        EXPECT_GT(r[0].strokeWidth, r[1].strokeWidth);
+        EXPECT_LT(r[0].rect.x, at.x);
+        EXPECT_GT(r[0].rect.x + r[0].rect.w, at.x + at.w);
+        EXPECT_TRUE(std::holds_alternative<DrawRect>(rt.LastDrawList().items.back()));
+    }
+    tile.SetActive(false);
+    rt.RunOneFrame(kDt);
+    EXPECT_TRUE(ring().empty());
+    EXPECT_EQ(rt.Focus(), nullptr);
+}
+
+TEST(Announcer, EachReaderHearsEverythingOnceAndALateOneTheLastFew) {
+    Announcer a;
+    std::uint64_t dump = 0, page = 0;
+    a.Say("one");
+    a.Say("");
+    a.Say("two");
+    EXPECT_EQ(a.Since(dump), (std::vector<std::string>{"one", "two"}));
+    a.Say("three");
+    EXPECT_EQ(a.Since(page), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(a.Since(dump), (std::vector<std::string>{"three"}));
+    EXPECT_TRUE(a.Since(dump).empty());
+    for (int k = 0; k < 100; ++k) {
+        a.Say(std::to_string(k));
+    }
+    const auto late = a.Since(page);
+    ASSERT_EQ(late.size(), Announcer::kKeep);
+    EXPECT_EQ(late.back(), "99");
+}
+
 // Counts what it is asked to measure.
 class CountingMeasurer final : public TextMeasurer {
   public:

@@ -1,4 +1,5 @@
-// Browser-side preferences (commit and its answer, failure, damage), pack bundles (lookup, a
+// Browser-side preferences (commit and its answer, failure, damage, tabs sharing the record),
+// pack bundles (lookup, a
 // folder asked for and awaited) and the packaged settings read from the site the build assembles.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/services/PrefsMerge.h"
 #include "platform/web/WebPreferences.h"
 #include "platform/web/WebResources.h"
+#include "progress/Common.h"
 #include "tests/support/TestFiles.h"
 
 namespace qm {
@@ -145,6 +148,155 @@ TEST(WebPreferences, DamagedStorageStartsEmptyAndIsReplacedByTheNextSave) {
     EXPECT_TRUE(p.Save());
 }
 
+TEST(PrefsMerge, EachKeyMergesByItsKind) {
+    const PrefMergeRule rule = &Common::MergeOf;
+    struct Case {
+        const char* key;
+        std::optional<PrefValue> base, mine, stored, want;
+    } cases[] = {
+        // Ledgers: both tabs' changes since their reads, never below 0.
+        {"TOTAL_COIN", 100, 105, 250, 255},
+        {"TOTAL_COIN", 150, 0, 0, 0},  // the same coins spent twice leave none, not a debt
+        {"TOTAL_COIN", std::nullopt, 5, 150, 155},
+        {"COUNT_SHOW_ALERT", 11, 0, 12, 1},  // a reset here, a count there
+        {"qm.stat.hintsBought", 2, 3, 4, 5},
+        // Forward only: the higher level, a done flag kept.
+        {"0_EASY", 0, 1, 2, 2},
+        {"0_EASY", 0, 3, 2, 3},
+        {"0_EASY_done_all", std::nullopt, std::nullopt, 1, 1},
+        {"FIRST_PLAY_0", 0, 1, std::nullopt, 1},
+        // The last writer: mine when I changed it, else storage's.
+        {"CURR_DATA_DIR", "Data/CG/EASY/lst_", "Data/CG/HARD/lst_", "Data/CG/MEDIUM/lst_",
+         "Data/CG/HARD/lst_"},
+        {"CURRENT_PACK", 1, 1, 3, 3},
+        {"qm.sound", 1, 0, 1, 0},
+        {"qm.new", std::nullopt, std::nullopt, 7, 7},
+        // A string where a number belongs merges as the last writer.
+        {"TOTAL_COIN", 100, "x", 250, "x"},
+        {"0_EASY", 4, 4, "y", "y"},
+    };
+    for (const auto& c : cases) {
+        PrefMap base, mine, stored;
+        for (auto [map, v] : {std::pair{&base, c.base}, {&mine, c.mine}, {&stored, c.stored}}) {
+            if (v) {
+                map->emplace(c.key, *v);
+            }
+        }
+        PrefMap out = MergePrefs(base, mine, stored, rule);
+        auto it = out.find(c.key);
+        std::optional<PrefValue> got;
+        if (it != out.end()) {
+            got = it->second;
+        }
+        EXPECT_EQ(got, c.want) << c.key;
+    }
+}
+
+// Tabs of one page on one record: each commit's transaction reads the record and writes the
+// merge, as the page does.
+struct SharedRecord {
+    std::optional<std::string> bytes;
+    std::vector<bool> damagedSeen;
+    std::unique_ptr<WebPreferences> Tab() {
+        auto p = std::make_unique<WebPreferences>(bytes, [](const std::string&) {});
+        p->SetMergeRule(&Common::MergeOf);
+        return p;
+    }
+    void Commit(WebPreferences& p, std::optional<std::string> refused = std::nullopt) {
+        ASSERT_TRUE(p.Committing());
+        bool damaged = false;
+        std::string merged = p.MergeStored(bytes, &damaged);
+        damagedSeen.push_back(damaged);
+        if (!refused) {
+            bytes = merged;
+        }
+        p.Answer(refused);
+    }
+};
+
+TEST(WebPreferences, TabsOnOneRecordKeepEachOthersLevelsAndCoins) {
+    SharedRecord record;
+    auto a = record.Tab(), b = record.Tab();  // both open on a fresh store
+    b->SetInt("0_EASY", 2);
+    b->SetInt("TOTAL_COIN", 10);
+    b->SetString("CURR_DATA_DIR", "Data/CG/EASY/lst_");
+    b->Save();
+    record.Commit(*b);
+    // The tab opened before: its level done and its coins meet the other's.
+    a->SetInt("0_EASY", 1);
+    a->SetInt("TOTAL_COIN", 5);
+    a->SetInt("0_HARD_done_all", 1);
+    a->Save();
+    record.Commit(*a);
+    EXPECT_EQ(a->GetInt("0_EASY"), 2);  // the tab plays on with the merged store
+    EXPECT_EQ(a->GetInt("TOTAL_COIN"), 15);
+    EXPECT_EQ(a->GetString("CURR_DATA_DIR"), "Data/CG/EASY/lst_");
+    // The other way round, with a refused commit between: nothing is counted twice.
+    b->SetInt("TOTAL_COIN", 160);  // a reward
+    b->Save();
+    record.Commit(*b, "storage is full");
+    b->Save();
+    record.Commit(*b);
+    EXPECT_EQ(b->GetInt("TOTAL_COIN"), 165);
+    EXPECT_EQ(b->GetInt("0_HARD_done_all"), 1);
+    WebPreferences next(record.bytes, {});
+    EXPECT_EQ(next.GetInt("TOTAL_COIN"), 165);
+    EXPECT_EQ(next.GetInt("0_EASY"), 2);
+    for (const WebPreferences* tab : {a.get(), b.get(), &next}) {
+        EXPECT_FALSE(tab->HasKey(WebPreferences::kRecordKey));  // the record's, not the game's
+    }
+
+    // The record gone (site data cleared, the database deleted) or damaged: the next commit
+    // writes what the tab holds, and says so for the damaged one.
+    for (std::optional<std::string> lost : {std::optional<std::string>(), {"QMPREFS 1\ngarbage"}}) {
+        record.bytes = lost;
+        b->SetInt("0_MEDIUM", 1);
+        b->Save();
+        record.Commit(*b);
+        EXPECT_EQ(record.damagedSeen.back(), lost.has_value());
+        WebPreferences after(record.bytes, {});
+        EXPECT_EQ(after.GetInt("TOTAL_COIN"), 165);
+        EXPECT_EQ(after.GetInt("0_EASY"), 2);
+        EXPECT_EQ(after.GetInt("0_MEDIUM"), 1);
+    }
+
+    // A new tab starts the record afresh (after a delete from another tab): the tabs that read
+    // the old one bring their progress back, and the coins they share count once.
+    record.bytes.reset();
+    auto c = record.Tab();
+    c->SetInt("CURRENT_GAME_ID", 0);
+    c->Save();
+    record.Commit(*c);
+    for (WebPreferences* tab : {a.get(), b.get()}) {
+        tab->SetInt("CURRENT_PACK", 2);
+        tab->Save();
+        record.Commit(*tab);
+    }
+    WebPreferences fresh(record.bytes, {});
+    EXPECT_EQ(fresh.GetInt("TOTAL_COIN"), 165);
+    EXPECT_EQ(fresh.GetInt("0_EASY"), 2);
+    EXPECT_EQ(fresh.GetInt("0_MEDIUM"), 1);
+}
+
+TEST(WebPreferences, ARecordThatIsNotBytesStartsAnEmptyStoreWithOneWarning) {
+    MemoryLogSink logs;
+    ScopedLogSink scope(&logs);
+    WebPreferences p(
+        std::nullopt, [](const std::string&) {}, "the record is a number, not bytes");
+    EXPECT_FALSE(p.LoadedCleanly());
+    EXPECT_TRUE(p.Keys().empty());
+    EXPECT_FALSE(p.Save());  // the record is replaced (and kept aside) by the first save
+    bool damaged = false;
+    p.MergeStored(std::string(), &damaged);
+    EXPECT_TRUE(damaged);
+    p.Answer(std::nullopt);
+    EXPECT_TRUE(p.Persistent());
+    EXPECT_EQ(Warnings(logs), 1);
+    EXPECT_TRUE(
+        logs.Contains("Preferences in browser storage are damaged (the record is a number, "
+                      "not bytes); starting with an empty store"));
+}
+
 constexpr const char* kEasy =
     R"({"Data/CG/EASY/lst_0.txt":"Life\nAnon\nHello world\n\n0","Data/CG/EASY/lst_1.txt":"b"})";
 
@@ -257,8 +409,9 @@ TEST(WebResources, TheAssembledSiteCarriesThePackagedSettings) {
     page.AnswerAll();
     EXPECT_EQ(page.resources->Load("Data/CG/EASY/lst_0")->substr(0, 4), "Life");
     EXPECT_EQ(page.asked, (std::vector<std::string>{"Data/CG/EASY/"}));
-    EXPECT_FALSE(logs.Contains("Settings: no settings.json among the packaged files, using the "
-                               "built-in values"));
+    EXPECT_FALSE(
+        logs.Contains("Settings: no settings.json among the packaged files, using the "
+                      "built-in values"));
 
     // A site without the file: the built-in values, and one line that says so.
     std::filesystem::remove(site / "data/bundle.json");

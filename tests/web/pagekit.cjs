@@ -26,11 +26,24 @@ function screenOf(state, obj) {
   return { x: (obj.pos[0] - cam.pos[0]) * ppu + cx + cw / 2, y: (obj.pos[1] - cam.pos[1]) * ppu + cy + ch / 2 };
 }
 
-async function launch() {
+function launchArgs() {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  return args;
+}
+
+async function launch() {
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs() });
+}
+
+// A browser with a real profile in a fresh folder (contexts of launch() are incognito, where
+// nothing installs): one context, with the given options.
+async function launchProfile(contextOptions = {}) {
+  const dir = fs.mkdtempSync(path.join(out, 'profile-'));
+  return chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath, headless: true, args: launchArgs(), ...contextOptions,
+  });
 }
 
 // A phone held upright, 390 x 844 CSS px at 3x, unless told otherwise.
@@ -134,4 +147,4 @@ function run(main) {
   });
 }
 
-module.exports = { url, out, check, sleep, screenOf, launch, phone, kit, run };
+module.exports = { url, out, check, sleep, screenOf, launch, launchProfile, phone, kit, run };

@@ -2,7 +2,8 @@
 # Builds the web version, serves it on a free local port and plays it in headless Chromium:
 # every tests/web/e2e*.cjs script in turn.
 #   run-e2e.sh SOURCE_DIR BUILD_DIR DATA_ROOT
-# Exits 77 (skipped) when Emscripten, Chromium, node or playwright-core is missing.
+# Exits 77 (skipped) when Emscripten, Chromium, node or an npm package of scripts/npm-deps.sh is
+# missing.
 set -uo pipefail
 src="$1"; build="$2"; data="$3"
 art="$build/tests/web/artifacts"; wasm="$build/web-wasm"
@@ -13,7 +14,9 @@ for need in emcmake node python3; do
 done
 [ -n "$chromium_bin" ] || { echo "skip: chromium is not installed"; exit 77; }
 modules="$src/build/npm/node_modules"
-[ -f "$modules/playwright-core/package.json" ] || { echo "skip: playwright-core missing (scripts/npm-deps.sh)"; exit 77; }
+for need in playwright-core axe-core @axe-core/playwright; do
+  [ -f "$modules/$need/package.json" ] || { echo "skip: $need missing (scripts/npm-deps.sh)"; exit 77; }
+done
 
 if ! "$src/scripts/build-web.sh" "$wasm" "$data" >"$art/build.log" 2>&1; then
   tail -n 40 "$art/build.log"; echo "web build failed"; exit 1

@@ -1,0 +1,43 @@
+// The game screen in words: what a player sees happen (a fill, a clear, a hint's reveal, an
+// alert, the solved board, its quotation and the level's reward, coins, an advert), said through
+// the runtime's announcer for the page's live region and the state dump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/GameObject.h"
+
+namespace qm {
+
+class Narrator : public Component {
+  public:
+    void Start() override;
+    void Update() override;
+
+    // The words for a change of the board's cells, from the states and letters before and after
+    // (empty when nothing a player would hear about changed).
+    struct Cell {
+        int state = 0;
+        char filling = 0;  // 0: empty
+        char letter = 0;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+    static std::vector<std::string> BoardChange(const std::vector<Cell>& before,
+                                                const std::vector<Cell>& after);
+    // The words for a change of the coin balance.
+    static std::string CoinChange(int before, int after);
+
+  private:
+    void Say(std::string text);
+    std::vector<Cell> cells_;
+    bool solved_ = false;
+    bool alertShown_ = false;
+    bool quoteShown_ = false;
+    bool successShown_ = false;
+    std::uint64_t capture_ = 0;
+    int coins_ = -1;
+};
+
+}  // namespace qm
