@@ -16,8 +16,7 @@ EM_JS(void, qm_js_open_url, (const char* url), {
     QM.openUrl(UTF8ToString(url));
 });
 EM_JS(void, qm_js_console, (int level, const char* text), {
-    const line = UTF8ToString(text);
-    if (level == 2) console.error(line); else if (level == 1) console.warn(line); else console.log(line);
+    QM.log(level, UTF8ToString(text));
 });
 // clang-format on
 

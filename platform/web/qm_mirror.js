@@ -10,7 +10,10 @@ var QMA = {
   dialogs: [],      // keys of the dialogs shown, oldest first
   back: [],         // for each, the key that had the focus before it opened
   keyboard: false,  // the last input was a key: the game draws the ring where the focus is
-  frames: 0,
+  timer: 0,        // the tree's update waiting to run
+  idle: false,      // and whether it waits for idle time
+  moving: 0,       // when the motion under way began (0 at rest)
+  synced: -1e9,     // when the tree was last read
 
   init: function () {
     var css = document.createElement('style');
@@ -63,21 +66,43 @@ var QMA = {
     QM.send(function () { Module._qm_web_focus(id); });
   },
 
-  // After a frame: the tree when the game changed it (not in every frame of a motion) and what
-  // the game said.
+  // After a frame: what the game said, at once, and the tree when the game changed it, never
+  // inside a frame: in idle time soon after a motion starts (a tap's result), once a second of a
+  // long motion, and in a task of its own once it rests; a motion's frames carry none of it.
   afterFrame: function (wait) {
     if (!QMA.root) return;
-    if (wait !== 0 || ++QMA.frames % 8 === 0) {
-      var p = Module._qm_web_access();
-      if (p) QMA.render(JSON.parse(UTF8ToString(p)));
-    }
     var s = Module._qm_web_said();
     if (s) QMA.live.textContent = JSON.parse(UTF8ToString(s)).join('. ');
+    var now = performance.now();
+    if (wait === 0) {
+      var starts = !QMA.moving;
+      if (starts) QMA.moving = now;
+      if (QMA.timer || (!starts && now - QMA.synced < 1000)) return;
+      QMA.idle = !!window.requestIdleCallback;
+      QMA.timer = QMA.idle ? requestIdleCallback(QMA.sync, { timeout: starts ? 100 : 500 })
+                           : setTimeout(QMA.sync, 0);
+      return;
+    }
+    QMA.moving = 0;
+    if (QMA.timer && !QMA.idle) return;
+    if (QMA.timer) cancelIdleCallback(QMA.timer);
+    QMA.idle = false;
+    QMA.timer = setTimeout(QMA.sync, 0);
+  },
+  sync: function () {
+    QMA.timer = 0;
+    QMA.synced = performance.now();
+    if (QM.stopped) return;
+    var p = Module._qm_web_access();
+    if (p) QMA.render(JSON.parse(UTF8ToString(p)));
   },
 
   place: function (el, r) {
     if (!r) return;
     var c = QM.canvas, k = c.clientHeight ? c.height / c.clientHeight : 1;
+    var key = r.join(',') + ',' + k + ',' + c.height;
+    if (el.qmPlace === key) return;  // a style written again costs a style pass even unchanged
+    el.qmPlace = key;
     el.style.left = r[0] / k + 'px';
     el.style.top = (c.height - r[1] - r[3]) / k + 'px';
     el.style.width = r[2] / k + 'px';

@@ -29,9 +29,12 @@ var QM = {
   ctxFont: '',         // the size the drawing context's font was last set to
   fillKey: -1,         // and its fill and stroke colours
   strokeKey: -1,
+  alignKey: -1,        // and its text alignment and baseline
   measureFont: '',
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   frameTimes: [],
+  logLines: [],        // the game's information lines waiting for the console
+  logTimer: 0,
   frameCount: 0,
   screenWanted: false, // the game asks for the screen to stay on
   screenLock: null,    // the wake lock, 'asking' while its request is on its way, or null
@@ -40,7 +43,7 @@ var QM = {
   rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
   // Setting a style or a font parses it: each is set only when it changes. A restore or a new
   // canvas size puts back older settings, so the cache is forgotten then.
-  forget: function () { QM.ctxFont = ''; QM.fillKey = -1; QM.strokeKey = -1; },
+  forget: function () { QM.ctxFont = ''; QM.fillKey = -1; QM.strokeKey = -1; QM.alignKey = -1; },
   fillColor: function (r, g, b, a) {
     var key = ((r * 256 + g) * 256 + b) * 256 + a;
     if (key !== QM.fillKey) { QM.ctx.fillStyle = QM.rgba(r, g, b, a); QM.fillKey = key; }
@@ -133,8 +136,12 @@ var QM = {
     var ctx = QM.ctx;
     if (QM.ctxFont !== px) { ctx.font = px + 'px ' + QM.font; QM.ctxFont = px; }
     QM.fillColor(r, g, b, a);
-    ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
-    ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
+    var align = halign * 3 + valign;
+    if (align !== QM.alignKey) {
+      ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
+      ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
+      QM.alignKey = align;
+    }
     var tx = halign === 0 ? x : halign === 1 ? x + w / 2 : x + w;
     var ty = valign === 0 ? y : valign === 1 ? y + h / 2 : y + h;
     ctx.fillText(s, tx, ty);
@@ -536,6 +543,27 @@ var QM = {
       QM.screenLock = null;
       lock.release().catch(function () {});
     }
+  },
+
+  // The game's log lines on the console: information lines wait for idle time and go out in one
+  // call, so a tap's frame carries no console work; a warning or an error goes at once, after them.
+  log: function (level, line) {
+    if (level > 0) {
+      QM.flushLog();
+      if (level === 2) console.error(line); else console.warn(line);
+      return;
+    }
+    QM.logLines.push(line);
+    if (!QM.logTimer) {
+      QM.logTimer = window.requestIdleCallback ? requestIdleCallback(QM.flushLog, { timeout: 1000 })
+                                               : setTimeout(QM.flushLog, 100);
+    }
+  },
+  flushLog: function () {
+    if (QM.logTimer) (window.cancelIdleCallback || clearTimeout)(QM.logTimer);
+    QM.logTimer = 0;
+    if (QM.logLines.length) console.log(QM.logLines.join('\n'));
+    QM.logLines = [];
   },
 
   openUrl: function (url) { window.open(url, '_blank', 'noopener,noreferrer'); },
