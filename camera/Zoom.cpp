@@ -101,18 +101,40 @@ void Zoom::MultiTouch() {
     prevDist = (t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition);
     midPoint = (t0.position + t1.position) * 0.5f;
     float g = curDist.Length() - prevDist.Length();
+    if (g != 0) {
+        Step(g > 0);
+    }
+}
+
+void Zoom::Step(bool in) {
     Camera& cam = GetRuntime().MainCamera();
     float size = cam.orthographicSize;
-    if (g > 0) {
+    if (in) {
         if (size > limitSize) {
             cam.orthographicSize = size - scale_factor * size;
         }
-    } else if (g < 0) {
-        if (size < originalSize) {
-            cam.orthographicSize = size + scale_factor * size;
-        } else {
-            ResetCam();
-        }
+    } else if (size < originalSize) {
+        cam.orthographicSize = size + scale_factor * size;
+    } else {
+        ResetCam();
+    }
+}
+
+void Zoom::ZoomIn() {
+    for (int k = 0; k < kKeySteps && TouchAllowed(); ++k) {
+        Step(true);
+    }
+}
+
+void Zoom::ZoomOut() {
+    for (int k = 0; k < kKeySteps && TouchAllowed(); ++k) {
+        Step(false);
+    }
+}
+
+void Zoom::WholeBoard() {
+    if (TouchAllowed()) {
+        ResetCam();
     }
 }
 

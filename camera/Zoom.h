@@ -40,8 +40,18 @@ class Zoom : public Component {
     void ResetCam();
     void MultiTouch();
 
+    // A zoom key or button: kKeySteps of the pinch's own steps, within its limits, while the
+    // board may be touched (the pinch's gate). Out never passes the normal view; whole board is
+    // the double tap's return to it.
+    static constexpr int kKeySteps = 3;
+    void ZoomIn();
+    void ZoomOut();
+    void WholeBoard();
+
   private:
     bool TouchAllowed() const;
+    // One step of the pinch: in (closer) or out; out at the normal view goes back to it.
+    void Step(bool in);
 };
 
 }  // namespace qm

@@ -655,6 +655,19 @@ void BuildGameScene(Runtime& rt) {
     auto& scene = sceneObj.AddComponent<GameScene>();
     sceneObj.AddComponent<Zoom>();
     sceneObj.AddComponent<Narrator>();
+    // The zoom keys in the mirror: each is pressed by typing its key ("key:" ids).
+    sceneObj.AddComponent<Accessible>().nodes = [](AccessWriter& w, float&) {
+        const unsigned off = GameScene::GateOpen() ? 0u : AccessWriter::kOff;
+        w.Begin("zoom", "group", "zoom");
+        w.Kids();
+        for (const auto& [key, name] :
+             {std::pair{"key:+", "zoom in"}, std::pair{"key:-", "zoom out"},
+              std::pair{"key:0", "whole board"}}) {
+            w.Begin(key, "button", name, nullptr, off);
+            w.End();
+        }
+        w.End();
+    };
     BuildBoard(rt, scene);
 
     GameObject& canvas = rt.CreateObject("canvasGame");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/GameSceneCG.h"
+#include "camera/Zoom.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Widgets.h"
 #include "progress/GameScreen.h"
@@ -158,6 +159,10 @@ KeyShortcuts::Action KeyShortcuts::ActionFor(const KeyPress& key) const {
                 a.tap = LiveButton(rt, "topFrame/btnCounts");
                 break;
             }
+            if (key.ch == U'+' || key.ch == U'=' || key.ch == U'-' || key.ch == U'0') {
+                a.zoom = key.ch == U'-' ? -1 : key.ch == U'0' ? 2 : 1;
+                break;
+            }
             a.tap = OptionFor(rt, key.ch);
             a.refuse = !a.tap && IsLetter(key.ch) && RefusesHere();
             break;
@@ -246,6 +251,9 @@ void KeyShortcuts::Update() {
         }
         if (a.refuse) {
             Refuse();
+        }
+        if (Zoom* zoom = a.zoom ? GetRuntime().FindComponent<Zoom>() : nullptr) {
+            a.zoom == 1 ? zoom->ZoomIn() : a.zoom == -1 ? zoom->ZoomOut() : zoom->WholeBoard();
         }
     }
 }

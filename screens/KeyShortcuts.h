@@ -27,6 +27,8 @@ class Runtime;
 //   Escape            the shown panel's CLOSE (alert, guide, menu, letter counts); "btnBack" when
 //                     none is shown
 //   Enter             the default button of the panel shown (see kDefaultButtons in the .cpp)
+//   + (or =) - 0      zoom the board closer, farther, back to the whole board (the pinch's steps
+//                     and limits, and its gate)
 // Keys held with Ctrl, Alt or Meta are the system's. Keys are taken one at a time, each after
 // the tap of the one before has landed, so "ab" typed at once picks a and then looks for b on the
 // board a left; while a finger or the mouse is held down the keys wait (up to half a second).
@@ -40,6 +42,7 @@ class KeyShortcuts : public Component {
         GameObject* tap = nullptr;
         std::optional<INDEX> select;
         bool refuse = false;
+        int zoom = 0;  // 1 closer, -1 farther, 2 the whole board
     };
     Action ActionFor(const KeyPress& key) const;
 

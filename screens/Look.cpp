@@ -128,6 +128,8 @@ void Restyle(Runtime& rt, const LookChange& change,
     rt.ForEachObject(visit);
     rt.ForEachTemplate(visit);
     rt.SetOutsideColor(SurfaceIn(change.to, art::kOutside));
+    rt.SetFocusColors(SurfaceIn(change.to, art::kFocusOuter),
+                      SurfaceIn(change.to, art::kFocusInner));
 }
 
 std::function<void(Runtime&)> InLook(void (*build)(Runtime&)) {

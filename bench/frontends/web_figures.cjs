@@ -280,20 +280,20 @@ async function minTaps(browser, cpu, n = 9) {
   return { fillMs: median(out), runs: out };
 }
 
-// What a first visit downloads: every response's bytes on the wire and decoded, over 10 s.
+// What a first visit downloads in its first 10 s: every response's bytes on the wire (headers
+// included) and decoded, from the page's own resource timing.
 async function firstVisitBytes(browser) {
-  const { context, page, cdp } = await newPage(browser);
-  const wire = new Map(), urls = new Map();
-  await cdp.send('Network.enable');
-  cdp.on('Network.responseReceived', (e) => urls.set(e.requestId, e.response.url));
-  cdp.on('Network.loadingFinished', (e) => wire.set(e.requestId, e.encodedDataLength));
+  const { context, page } = await newPage(browser);
   await page.goto(gameUrl);
   await sleep(10000);
-  const decoded = await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
-    .reduce((a, e) => a + (e.decodedBodySize || 0), 0));
+  const r = await page.evaluate(() => {
+    const all = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+    return { wireBytes: all.reduce((a, e) => a + (e.transferSize || 0), 0),
+             decodedBytes: all.reduce((a, e) => a + (e.decodedBodySize || 0), 0),
+             files: all.map((e) => [e.name.split('/').slice(3).join('/'), e.transferSize, e.decodedBodySize]) };
+  });
   await context.close();
-  const files = [...wire].map(([id, n]) => [urls.get(id) || id, n]);
-  return { wireBytes: files.reduce((a, f) => a + f[1], 0), decodedBytes: decoded, files };
+  return r;
 }
 
 // utime + stime (with reaped children) of a process and all its descendants, in clock ticks.

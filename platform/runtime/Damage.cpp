@@ -226,6 +226,16 @@ std::optional<std::vector<Rect>> DamageTracker::Between(const DrawList& before,
             add(b[i]);
         }
     }
+    auto most = [&] {
+        float area = 0;
+        for (const Rect& r : rects_) {
+            area += Area(r);
+        }
+        return area > kFullShare * W * H;
+    };
+    if (most()) {
+        return std::nullopt;  // a new scene, a zoom: no need to grow what is redrawn whole
+    }
     // Grown rectangles may meet others: merged again until every cut item is whole.
     for (int round = 0; round < 4; ++round) {
         std::vector<Rect> grown;
@@ -244,11 +254,7 @@ std::optional<std::vector<Rect>> DamageTracker::Between(const DrawList& before,
             break;
         }
     }
-    float area = 0;
-    for (const Rect& r : rects_) {
-        area += Area(r);
-    }
-    if (area > kFullShare * W * H) {
+    if (most()) {
         return std::nullopt;
     }
     return rects_;

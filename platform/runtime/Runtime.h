@@ -190,6 +190,8 @@ class Runtime {
     // timed action due, a load or destroy pending, something moving (a tween or the scene fade),
     // or the last two frames drew differently.
     bool NeedsFrame() const;
+    // Events left for the next frame (the release of a contact that began in this one).
+    bool HasQueuedInput() const { return !events_.empty(); }
     const DrawList& LastDrawList() const { return drawList_; }
 
     Camera& MainCamera() { return camera_; }

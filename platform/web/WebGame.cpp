@@ -210,6 +210,11 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
     rt.RunOneFrame(dt);
+    // A tap that began and ended between two frames has its release wait a frame after its
+    // press: that frame runs now, with no time passing, so the tap's result shows in this one.
+    if (rt.HasQueuedInput() && !rt.Held()) {
+        rt.RunOneFrame(0);
+    }
     if (rt.ScreenKeptOn() != g->screenOn) {
         g->screenOn = rt.ScreenKeptOn();
         qm_js_keep_screen_on(g->screenOn ? 1 : 0);

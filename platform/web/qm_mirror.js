@@ -6,6 +6,7 @@ var QMA = {
   live: null,
   els: {},          // key (role:id) -> element
   ids: {},          // element key -> object id (numbers only: what can be pressed or focused)
+  keys: {},         // element key -> the key that presses it ("key:" ids: the zoom keys)
   dialogs: [],      // keys of the dialogs shown, oldest first
   back: [],         // for each, the key that had the focus before it opened
   keyboard: false,  // the last input was a key: the game draws the ring where the focus is
@@ -49,10 +50,13 @@ var QMA = {
   },
   onClick: function (e) {
     var t = e.target.closest('button');
-    var id = t && QMA.ids[t.dataset.key];
-    if (!id) return;
+    var id = t && QMA.ids[t.dataset.key], k = t && QMA.keys[t.dataset.key];
+    if (!id && !k) return;
     QM.unlockAudio();
-    QM.send(function () { Module._qm_web_press(id); });
+    QM.send(function () {
+      if (id) Module._qm_web_press(id);
+      else Module.ccall('qm_web_key', 'number', ['string', 'number'], [k, 0]);
+    });
   },
   tellFocus: function (el) {
     var id = el && QMA.keyboard ? QMA.ids[el.dataset.key] || 0 : 0;
@@ -91,6 +95,7 @@ var QMA = {
       if (n.role === 'dialog') el.setAttribute('aria-modal', 'true');
       QMA.els[key] = el;
       if (typeof n.id === 'number') QMA.ids[key] = n.id;
+      else if (/^key:/.test(n.id)) QMA.keys[key] = n.id.slice(4);
     }
     seen[key] = true;
     if (n.role === 'button' || n.role === 'text') {
@@ -133,7 +138,7 @@ var QMA = {
     var top = tree.nodes.map(function (n) { return QMA.element(n, seen); });
     QMA.children(QMA.root, top);
     for (var key in QMA.els) {
-      if (!seen[key]) { delete QMA.els[key]; delete QMA.ids[key]; }
+      if (!seen[key]) { delete QMA.els[key]; delete QMA.ids[key]; delete QMA.keys[key]; }
     }
     // A dialog takes the focus when it opens and gives it back when it closes; while one is up
     // the rest of the page is inert.

@@ -5,6 +5,8 @@
 #include "GameTestKit.h"
 #include "platform/adsdemo/DemoAdNetwork.h"
 #include "platform/host/AccessTree.h"
+#include "progress/Theme.h"
+#include "screens/Art.h"
 #include "screens/Narrator.h"
 
 namespace qm::test {
@@ -306,6 +308,61 @@ TEST(Access, TheAnnouncerWordsForEachChange) {
     EXPECT_EQ(Narrator::CoinChange(150, 0), "150 coins spent, 0 left");
     EXPECT_EQ(Narrator::CoinChange(5, 6), "1 coin gained, 6 in all");
     EXPECT_EQ(Narrator::CoinChange(-1, 6), "");
+}
+
+// The zoom keys (and the mirror's zoom buttons, which type them) take the pinch's own steps.
+TEST(Access, TheZoomKeysTakeThePinchsStepsWithinItsLimitsAndGate) {
+    auto g = BootGame(1, 0);
+    const Camera& cam = g->GetRuntime().MainCamera();
+    const float normal = cam.orthographicSize;
+    auto key = [&g](const char* k) {
+        ASSERT_TRUE(g->Key(k));
+        g->Frame();
+    };
+    key("+");
+    EXPECT_NEAR(cam.orthographicSize, normal * 0.93f * 0.93f * 0.93f, 1e-3f);
+    for (int k = 0; k < 20; ++k) {
+        key("=");
+    }
+    // The pinch's floor: no step is taken from at or below 0.4 of the normal view.
+    EXPECT_LE(cam.orthographicSize, normal * 0.4f);
+    EXPECT_GT(cam.orthographicSize, normal * 0.4f * 0.93f);
+    const float closest = cam.orthographicSize;
+    key("-");
+    EXPECT_NEAR(cam.orthographicSize, closest * 1.07f * 1.07f * 1.07f, 1e-3f);
+    for (int k = 0; k < 20; ++k) {
+        key("-");
+    }
+    EXPECT_FLOAT_EQ(cam.orthographicSize, normal);  // never past the normal view
+    key("+");
+    Press(*g, "botFrame/btnControl");
+    g->Wait(0.2);
+    const float before = cam.orthographicSize;
+    key("0");
+    key("+");
+    EXPECT_FLOAT_EQ(cam.orthographicSize, before) << "the menu holds the board still";
+    Press(*g, "canvasControl/btnClose");
+    g->Wait(0.2);
+    key("0");
+    EXPECT_FLOAT_EQ(cam.orthographicSize, normal);
+    EXPECT_EQ(cam.position.x, 0.0f);
+}
+
+// The ring lies on any colour of the game: in every look one of its two strokes stands out from
+// each opaque surface by 3:1, and the two from each other.
+TEST(Access, TheFocusRingStandsOutFromEverySurfaceInEveryLook) {
+    for (Theme t : kThemes) {
+        const Color32 outer = SurfaceIn(t, art::kFocusOuter);
+        const Color32 inner = SurfaceIn(t, art::kFocusInner);
+        EXPECT_GE(ContrastRatio(outer, inner), 3.0) << ThemeName(t);
+        for (const ThemeColor& row : kThemeTable) {
+            const Color32 back = SurfaceIn(t, row.light);
+            if (back.a == 255) {
+                EXPECT_GE(std::max(ContrastRatio(outer, back), ContrastRatio(inner, back)), 3.0)
+                    << ThemeName(t) << " " << row.role;
+            }
+        }
+    }
 }
 
 }  // namespace

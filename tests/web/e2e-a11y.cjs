@@ -88,6 +88,13 @@ async function main() {
   await axe('the game screen with a selection');
   await k.idleCheck();
   report.tree = await mirror.ariaSnapshot();
+  // The zoom buttons type the zoom keys: the pinch's steps, then the whole board again.
+  const zoom = page.getByRole('group', { name: 'zoom' });
+  const normal = (await k.state()).camera.size;
+  await press(zoom.getByRole('button', { name: 'zoom in' }));
+  await k.waitFor((x) => x.camera.size < normal * 0.9, 'the mirror\'s zoom in brings the board closer');
+  await press(zoom.getByRole('button', { name: 'whole board' }));
+  await k.waitFor((x) => x.camera.size === normal, 'and its whole board shows all of it again');
   fs.writeFileSync(path.join(out, 'game-screen-tree.txt'), report.tree);
 
   // The menu, then back.

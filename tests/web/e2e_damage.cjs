@@ -1,5 +1,6 @@
 // The page draws only what changed: at moments through a level (a blank picked, a fill popping,
 // the solved wave, the success panel) the canvas is compared with the same frame drawn whole.
+// And a tap shows its result in the first frame after it.
 'use strict';
 const { url, check, sleep, launch, phone, kit, run } = require('./pagekit.cjs');
 
@@ -17,6 +18,32 @@ run(async () => {
     return r;
   };
   await compare('game screen');
+
+  // A tap (down and up between two frames) on an option, which answers its release, shows the
+  // fill in the first frame after it.
+  const first = s.board.cells.filter((c) => c.bitInfo === 0 && c.tile)[0];
+  const firstLetter = first.letter.toLowerCase();
+  await k.tapObject(s, k.named(s, first.tile));
+  s = await k.waitFor((x) => x.objects.some((o) => o.button && /optFrame\//.test(o.path) &&
+    o.name.toLowerCase() === 'letter_' + firstLetter), null, 5000);
+  await sleep(800);
+  await page.evaluate((letter) => {
+    const tick = window.__tick = QM.tick;
+    window.__ticks = [];
+    QM.tick = function () {
+      tick();
+      const st = JSON.parse(UTF8ToString(Module._qm_web_state()));
+      window.__ticks.push(st.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === letter));
+    };
+  }, firstLetter);
+  await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + firstLetter));
+  await sleep(400);
+  const ticks = await page.evaluate(() => { QM.tick = window.__tick; return window.__ticks; });
+  const at = ticks.indexOf(true);
+  check(at === 0, 'a tap on an option shows its fill in the first frame after the tap (frame ' + (at + 1) + ' of ' + ticks.length + ')');
+  await sleep(600);
+  await compare('filled ' + firstLetter);
   const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
     (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
   for (let guard = 0; guard < 40; guard++) {
