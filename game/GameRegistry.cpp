@@ -621,7 +621,14 @@ void NameForAccess(GameFace& face) {
     face.btnBack->GetGameObject().AddComponent<Accessible>("back");
     face.btnMoreCoin->GetGameObject().AddComponent<Accessible>("more coins");
     face.txtTotalCoin->GetGameObject().AddComponent<Accessible>("coins");
-    face.txtCount->GetGameObject().AddComponent<Accessible>("blanks left");
+    // The blanks-left count is the letter counts' button: the button says both.
+    face.txtCount->GetGameObject().AddComponent<Accessible>().hidden = true;
+    if (GameObject* counts = face.topFrame->Find("btnCounts")) {
+        Ref<Text> left(face.txtCount.Get());
+        counts->AddComponent<Accessible>().describe = [left] {
+            return "blanks left " + (left ? left->text : std::string()) + ", letter counts";
+        };
+    }
     face.optFrame->AddComponent<Accessible>("letters to choose");
     // An offered letter with its marks ("E, used"); an empty key says so.
     for (std::size_t k = 0; k < face.optFrame->ChildCount(); ++k) {

@@ -86,7 +86,7 @@ var QMA = {
   element: function (n, seen) {
     var key = n.role + ':' + n.id;
     var el = QMA.els[key];
-    var tag = n.role === 'button' ? 'button' : n.role === 'text' ? 'span' : 'div';
+    var tag = n.role === 'button' ? 'button' : 'div';
     if (!el) {
       el = document.createElement(tag);
       el.dataset.key = key;

@@ -139,12 +139,10 @@ var QM = {
     var ty = valign === 0 ? y : valign === 1 ? y + h / 2 : y + h;
     ctx.fillText(s, tx, ty);
   },
-  imageBegin: function (x, y, sx, sy) {
-    QM.ctx.save();
-    QM.ctx.translate(x, y);
-    QM.ctx.scale(sx, sy);
-  },
-  imageEnd: function () { QM.ctx.restore(); QM.forget(); },
+  // An image's primitives are drawn in its own pixels: only the transform changes (outside an
+  // image it is the identity), so no save and restore, and the styles set stay known.
+  imageBegin: function (x, y, sx, sy) { QM.ctx.setTransform(sx, 0, 0, sy, x, y); },
+  imageEnd: function () { QM.ctx.setTransform(1, 0, 0, 1, 0, 0); },
   measure: function (s, px) {
     var m = QM.measureCtx;
     if (QM.measureFont !== px) { m.font = px + 'px ' + QM.font; QM.measureFont = px; }

@@ -82,7 +82,7 @@ TEST(Access, TheMirrorNamesEachPartOfTheGameScreenWithItsState) {
         {"at rest",
          [](HeadlessGame&) {},
          {{"button", "back", ""},
-          {"text", "blanks left 2", ""},
+          {"button", "blanks left 2, letter counts", ""},
           {"text", "LEVEL 1", ""},
           {"button", "more coins", ""},
           {"text", "coins 200", ""},
@@ -103,7 +103,7 @@ TEST(Access, TheMirrorNamesEachPartOfTheGameScreenWithItsState) {
         {"filled",
          [](HeadlessGame& h) { Press(h, "optFrame/letter_e"); },
          {{"grid/row/button", "blank, .*, word 1 of 2, .*, filled E", ""},
-          {"text", "blanks left 1", ""},
+          {"button", "blanks left 1, letter counts", ""},
           {"group/button", "empty", "off"}}},
         {"the menu: a dialog over a board that refuses presses",
          [](HeadlessGame& h) {
