@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ void WriteGrid(const GameSceneCG& board, AccessWriter& w, float& top) {
             }
         }
     }
-    const std::string words = std::to_string(wordLetters.size() - 1);
+    const int words = static_cast<int>(wordLetters.size()) - 1;
     const GameScreen* screen = GameScreen::Live();
     const unsigned refused = screen && screen->GetTouchAllowedState() ? 0u : AccessWriter::kOff;
     bool begun = false;
@@ -91,20 +92,26 @@ void WriteGrid(const GameSceneCG& board, AccessWriter& w, float& top) {
                 top = std::max(top, rect->y + rect->h);
             }
             const int n = word[r][c];
-            const std::string where = "word " + std::to_string(n) + " of " + words + ", letter " +
-                                      std::to_string(letter[r][c]) + " of " +
-                                      std::to_string(wordLetters[static_cast<std::size_t>(n)]);
             const Rect* at = rect ? &*rect : nullptr;
-            if (cell.bitInfo == Hide || cell.bitInfo == FilledByPlayer) {
+            const char c0 = Upper(cell.letter)[0];
+            char name[160];
+            if (cell.bitInfo == Hide || cell.bitInfo == FilledByPlayer ||
+                cell.bitInfo == RevealedByHint) {
+                const bool blank = cell.bitInfo != RevealedByHint;
                 const bool filled = cell.bitInfo == FilledByPlayer && !cell.fillingLetter.empty();
+                const std::string head = !blank ? std::string(1, c0) + ", revealed"
+                                                : "blank, cipher " + Upper(cell.cipherLetter);
+                std::snprintf(name, sizeof name, "%s, word %d of %d, letter %d of %d%s%s",
+                              head.c_str(), n, words, letter[r][c],
+                              wordLetters[static_cast<std::size_t>(n)],
+                              !blank   ? ""
+                              : filled ? ", filled "
+                                       : ", empty",
+                              filled ? Upper(cell.fillingLetter).c_str() : "");
                 const bool selected = board.lastIndex.i == cell.i && board.lastIndex.j == cell.j;
-                w.Begin(tile->Id(), "button",
-                        "blank, cipher " + Upper(cell.cipherLetter) + ", " + where +
-                            (filled ? ", filled " + Upper(cell.fillingLetter) : ", empty") +
-                            MarkWords(board.MarksOf(cell)),
-                        at, refused | (selected ? AccessWriter::kOn : 0u));
-            } else if (cell.bitInfo == RevealedByHint) {
-                w.Begin(tile->Id(), "text", Upper(cell.letter) + ", revealed, " + where, at);
+                w.Begin(tile->Id(), blank ? "button" : "text",
+                        std::string(name) + (blank ? MarkWords(board.MarksOf(cell)) : ""), at,
+                        blank ? refused | (selected ? AccessWriter::kOn : 0u) : 0u);
             } else {
                 w.Begin(tile->Id(), "text", Upper(cell.letter), at);
             }

@@ -630,6 +630,9 @@ void NameForAccess(GameFace& face) {
         };
     }
     face.optFrame->AddComponent<Accessible>("letters to choose");
+    if (auto* success = face.canvasSS->GetComponent<Success>()) {
+        success->txtCoinNum->GetGameObject().AddComponent<Accessible>("coins");
+    }
     // An offered letter with its marks ("E, used"); an empty key says so.
     for (std::size_t k = 0; k < face.optFrame->ChildCount(); ++k) {
         GameObject* key = face.optFrame->Child(k);

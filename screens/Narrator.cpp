@@ -1,17 +1,15 @@
 // Watching the game screen for what a player would be told.
 #include "screens/Narrator.h"
 
+#include <array>
 #include <cctype>
-#include <map>
 
 #include "board/GameSceneCG.h"
+#include "platform/runtime/Accessible.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Widgets.h"
 #include "progress/Coins.h"
-#include "screens/Alert.h"
-#include "screens/CGInfo.h"
 #include "screens/GameFace.h"
-#include "screens/Success.h"
 
 namespace qm {
 
@@ -33,15 +31,25 @@ bool Shown(const Ref<GameObject>& o) {
     return o && o->ActiveInHierarchy();
 }
 
-std::string Words(const Ref<Text>& t) {
-    return t && t->GetGameObject().ActiveInHierarchy() ? t->text : std::string();
-}
-
 std::string Join(std::string a, const std::string& b) {
     if (a.empty() || b.empty()) {
         return a + b;
     }
     return a + " " + b;
+}
+
+// The words a panel shows, in tree order: its texts (with their lead-ins), not its buttons.
+void PanelWords(const GameObject& o, std::string& out) {
+    const auto* a = o.GetComponent<Accessible>();
+    if (!o.ActiveInHierarchy() || o.GetComponent<Button>() || (a && a->hidden)) {
+        return;
+    }
+    if (const auto* t = o.GetComponent<Text>(); t && !t->text.empty()) {
+        out = Join(out, a && !a->name.empty() ? a->name + " " + t->text : t->text);
+    }
+    for (std::size_t k = 0; k < o.ChildCount(); ++k) {
+        PanelWords(*o.Child(k), out);
+    }
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ std::vector<std::string> Narrator::BoardChange(const std::vector<Cell>& before,
     if (before.size() != after.size()) {
         return out;
     }
-    std::map<char, std::size_t> filled, revealed;
+    std::array<std::size_t, 256> filled{}, revealed{};
     std::size_t cleared = 0;
     for (std::size_t k = 0; k < after.size(); ++k) {
         const Cell& a = before[k];
@@ -62,22 +70,27 @@ std::vector<std::string> Narrator::BoardChange(const std::vector<Cell>& before,
             continue;
         }
         if (b.state == FilledByPlayer && b.filling) {
-            ++filled[Upper(b.filling)];
+            ++filled[static_cast<unsigned char>(Upper(b.filling))];
         } else if (b.state == RevealedByHint && a.state != RevealedByHint) {
-            ++revealed[Upper(b.letter)];
+            ++revealed[static_cast<unsigned char>(Upper(b.letter))];
         } else if (b.state == Hide && a.state == FilledByPlayer) {
             ++cleared;
         }
     }
-    for (const auto& [letter, n] : filled) {
-        out.push_back(std::string(1, letter) + " in " + Blanks(n));
-    }
+    const auto each = [&out](const std::array<std::size_t, 256>& counts, const char* lead,
+                             const char* mid) {
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+            if (counts[c] > 0) {
+                out.push_back(lead + std::string(1, static_cast<char>(c)) + mid +
+                              Blanks(counts[c]));
+            }
+        }
+    };
+    each(filled, "", " in ");
     if (cleared > 0) {
         out.push_back(Blanks(cleared) + " cleared");
     }
-    for (const auto& [letter, n] : revealed) {
-        out.push_back("hint: " + std::string(1, letter) + " revealed in " + Blanks(n));
-    }
+    each(revealed, "hint: ", " revealed in ");
     return out;
 }
 
@@ -124,29 +137,18 @@ void Narrator::Update() {
             cells_ = std::move(now);
         }
     }
+    // A panel coming up says its words (an alert's "Sorry !", the quotation, the reward).
     if (const GameFace* face = GameFace::Inst.Get()) {
-        const bool alert = Shown(face->canvasAlert);
-        if (alert && !alertShown_) {
-            if (const auto* a = face->canvasAlert->GetComponent<Alert>()) {
-                Say(Join(Words(a->txtTitle), Join(Words(a->txtContent), Words(a->txtContentFull))));
+        const Ref<GameObject>* panels[] = {&face->canvasAlert, &face->canvasCG, &face->canvasSS};
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            const bool shown = Shown(*panels[k]);
+            if (shown && !shown_[k]) {
+                std::string words;
+                PanelWords(**panels[k], words);
+                Say(std::move(words));
             }
+            shown_[k] = shown;
         }
-        alertShown_ = alert;
-        const bool quote = Shown(face->canvasCG);
-        if (quote && !quoteShown_) {
-            if (const auto* q = face->canvasCG->GetComponent<CGInfo>()) {
-                Say(Join(Words(q->txtContent), Words(q->txtAuthor)));
-            }
-        }
-        quoteShown_ = quote;
-        const bool success = Shown(face->canvasSS);
-        if (success && !successShown_) {
-            if (const auto* w = face->canvasSS->GetComponent<Success>()) {
-                Say(Join(Join("WELL DONE !", Words(w->txtContent)),
-                         Words(w->txtCoinNum) + " coins"));
-            }
-        }
-        successShown_ = success;
     }
     GameObject* cap = rt.InputCapturer();
     const std::uint64_t capture = cap ? cap->Id() : 0;

@@ -3,6 +3,7 @@
 // the runtime's announcer for the page's live region and the state dump.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,9 +34,7 @@ class Narrator : public Component {
     void Say(std::string text);
     std::vector<Cell> cells_;
     bool solved_ = false;
-    bool alertShown_ = false;
-    bool quoteShown_ = false;
-    bool successShown_ = false;
+    std::array<bool, 3> shown_{};  // the alert, the quotation's panel, the success panel
     std::uint64_t capture_ = 0;
     int coins_ = -1;
 };

@@ -116,6 +116,17 @@ TEST(Access, TheMirrorNamesEachPartOfTheGameScreenWithItsState) {
           {"dialog/button", "CLOSE", ""},
           {"grid/row/button", "blank, .*, word 2 of 2, .*, empty", "off"},
           {"button", "HINT", "off"}}},
+        {"a hint's letter: said as revealed, no longer a button",
+         [](HeadlessGame& h) {
+             Press(h, "canvasControl/btnClose");
+             h.Wait(0.2);
+             Press(h, "botFrame/btnHint");
+             h.Wait(0.2);
+             Press(h, "canvasAlert/btnOk");
+             h.Wait(2.5);
+         },
+         {{"grid/row/text", "I, revealed, word 2 of 2, letter 2 of 4", ""},
+          {"text", "coins 50", ""}}},
     };
     for (const Case& c : cases) {
         c.act(*g);
@@ -131,9 +142,8 @@ TEST(Access, TheMirrorNamesEachPartOfTheGameScreenWithItsState) {
             EXPECT_EQ(f->node.value("off", false), s == "off");
         }
     }
-    // The dialog comes after everything else; the grid between the top bar and the letters.
+    // The grid stands between the top bar and the letters.
     const json nodes = BuildAccessTree(g->GetRuntime())["nodes"];
-    EXPECT_EQ(nodes.back()["role"], "dialog");
     std::vector<std::string> roles;
     for (const json& n : nodes) {
         roles.push_back(n["role"]);
@@ -266,7 +276,7 @@ TEST(Access, TheAnnouncerSaysWhatASightedPlayerSeesHappen) {
              }
              h.Wait(3.2);
          },
-         ".*Solved ! Be kind\\. \\| Be kind\\. @author: Anonymous.*"},
+         ".*Solved ! Be kind\\. \\| SOLVED ! Be kind\\. @author: Anonymous.*"},
     };
     for (const Case& c : cases) {
         c.act(*g);

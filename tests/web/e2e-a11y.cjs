@@ -172,7 +172,7 @@ async function main() {
   const success = page.getByRole('dialog').filter({ hasText: /completed level 1/ });
   await success.waitFor({ state: 'attached', timeout: 5000 });
   await sleep(300);
-  await waitHeard(/WELL DONE ! .*completed level 1.* \+\d+ coins/, 'the level\'s reward is said');
+  await waitHeard(/WELL DONE ! coins \+\d+ You've completed level 1/, 'the level\'s reward is said');
   await axe('the success panel');
   await k.shot('a11y-success');
   check(k.errors().length === 0, 'no page errors (' + k.errors().join(' | ') + ')');
