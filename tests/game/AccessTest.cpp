@@ -167,6 +167,21 @@ TEST(Access, PacksSayTheirProgress) {
     EXPECT_NE(Named(tree, "MAVREN, 0 of 324", "button"), nullptr);
 }
 
+// A settings row is one button that says what it sets and its value, and follows a change.
+TEST(Access, SettingsRowsSayWhatTheySetAndTheirValue) {
+    auto g = BootGame(1, 0);
+    Press(*g, "topFrame/btnSettings");
+    g->Wait(0.2);
+    auto tree = Tree(*g);
+    EXPECT_NE(Named(tree, "THEME, SYSTEM", "dialog/button"), nullptr);
+    EXPECT_NE(Named(tree, "SOUND, ON", "dialog/button"), nullptr);
+    EXPECT_EQ(Named(tree, "SOUND", "dialog/text"), nullptr) << "the row's label is not read twice";
+    Press(*g, "canvasSettings/btnTheme");
+    g->Frame();
+    tree = Tree(*g);
+    EXPECT_NE(Named(tree, "THEME, LIGHT", "dialog/button"), nullptr);
+}
+
 // The fourth opening of the game screen shows an interstitial a second in (the demo network's).
 TEST(Access, AnAdvertIsTheLastDialogAndIsAnnouncedAsItComesAndGoes) {
     HeadlessOptions o = GameOptions();
