@@ -1,7 +1,11 @@
 // Board zoom and pan: the camera's view size follows a pinch, its position a drag on empty board.
 #include "camera/Zoom.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/runtime/Sprite.h"
+#include "puzzle/BoardGeometry.h"
 
 #include "platform/runtime/Runtime.h"
 #include "progress/GameScreen.h"
@@ -37,6 +41,15 @@ void Zoom::Update() {
         return;
     }
     Runtime& rt = GetRuntime();
+    // A focus that moved to a board tile (keys, a screen reader) is brought into a zoomed view.
+    if (const GameObject* f = rt.Focus(); f != followed_) {
+        followed_ = f;
+        if (const Sprite* sp = f ? f->GetComponent<Sprite>() : nullptr) {
+            const Vec2 px = sp->PixelSize();
+            const Vec2 sc = f->WorldScale();
+            Follow(f->WorldPosition(), 0.5f * std::max(px.x * sc.x, px.y * sc.y) / kPixelsPerUnit);
+        }
+    }
     const Input& in = rt.GetInput();
     if (in.PointerDown()) {
         Vec3 world = rt.MainCamera().ScreenToWorld(in.PointerPosition());
@@ -130,6 +143,37 @@ void Zoom::ZoomOut() {
     for (int k = 0; k < kKeySteps && TouchAllowed(); ++k) {
         Step(false);
     }
+}
+
+void Zoom::Follow(Vec3 world, float halfSize) {
+    Runtime& rt = GetRuntime();
+    Camera& cam = rt.MainCamera();
+    const float extra = originalSize - cam.orthographicSize;
+    if (extra <= 0) {
+        return;  // the normal view shows the whole board
+    }
+    const Rect& col = rt.Column();
+    const float scale = cam.ColumnScale();
+    const float ppu = cam.PixelsPerUnit();
+    const float margin = halfSize * ppu + 8.0f * scale;
+    // What the top bar and the option keys with the bottom bar cover of the column.
+    const float top = BoardGeometry::kTopBarHeight * scale + margin;
+    const float bottom =
+        (BoardGeometry::kOptionBarY + BoardGeometry::kOptionBarGap) * scale + margin;
+    const Vec2 p = cam.WorldToScreen(world);
+    auto push = [](float v, float lo, float hi) {
+        if (lo > hi) {
+            return v - (lo + hi) * 0.5f;  // narrower than the tile: centre it
+        }
+        return v < lo ? v - lo : v > hi ? v - hi : 0.0f;
+    };
+    const float dx = push(p.x, col.x + margin, col.x + col.w - margin);
+    const float dy = push(p.y, col.y + bottom, col.y + col.h - top);
+    // The zoomed view stays inside the normal one, which is centred on the origin.
+    const float limitY = extra;
+    const float limitX = extra * col.w / col.h;
+    cam.position.x = std::clamp(cam.position.x + dx / ppu, -limitX, limitX);
+    cam.position.y = std::clamp(cam.position.y + dy / ppu, -limitY, limitY);
 }
 
 void Zoom::WholeBoard() {

@@ -48,8 +48,14 @@ class Zoom : public Component {
     void ZoomOut();
     void WholeBoard();
 
+    // Moves a zoomed view just enough that a world point (a tile the keyboard or a screen
+    // reader moved to) sits in the part of the column the bars leave open, never past the
+    // normal view's edges. halfSize: half the tile's size in world units.
+    void Follow(Vec3 world, float halfSize);
+
   private:
     bool TouchAllowed() const;
+    const GameObject* followed_ = nullptr;  // the focus last seen, followed once as it arrives
     // One step of the pinch: in (closer) or out; out at the normal view goes back to it.
     void Step(bool in);
 };

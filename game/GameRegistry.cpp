@@ -171,9 +171,15 @@ SettingsPanel& BuildSettings(Runtime& rt, GameObject& canvas, float cw) {
                            {36 + (w - bw - 70) * 0.5f, y}, {w - bw - 70, 80}, defs[r].name, 30,
                            art::kInk, {0.0f, 0.5f}, {HAlign::Left, VAlign::Middle});
         name.wrap = true;
-        sp.rows[static_cast<std::size_t>(r)] =
-            &MakeButton(rt, card, defs[r].button, {-30 - bw * 0.5f, y}, {bw, 80},
-                        art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
+        Button& value = MakeButton(rt, card, defs[r].button, {-30 - bw * 0.5f, y}, {bw, 80},
+                                   art::Pill(art::kAccent), "ON", nullptr, {1.0f, 0.5f}, 28);
+        sp.rows[static_cast<std::size_t>(r)] = &value;
+        // A screen reader hears the row as one button, "SOUND, ON", not a lone "ON".
+        name.GetGameObject().AddComponent<Accessible>().hidden = true;
+        Ref<Text> caption(value.GetGameObject().GetComponentInChildren<Text>(true));
+        value.GetGameObject().AddComponent<Accessible>().describe = [caption, row = defs[r].name] {
+            return std::string(row) + ", " + (caption ? caption->text : std::string());
+        };
     }
     sp.btnClose = &MakeButton(rt, card, "btnClose", {0, -360}, {w * 0.5f, 84},
                               art::Pill(art::kCoral), "CLOSE");

@@ -100,7 +100,10 @@ def main():
             digest.update(fh.read())
     with open(os.path.join(a.static, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
-    sw = sw.replace("__QM_VERSION__", digest.hexdigest()[:16]).replace("__QM_FILES__", json.dumps(files))
+    # The packs are cached as the page fetches them (the one opened first, the rest in idle
+    # time), not on install: a first visit downloads what it plays first before the rest.
+    shell = [f for f in files if not f.startswith("data/Data/")]
+    sw = sw.replace("__QM_VERSION__", digest.hexdigest()[:16]).replace("__QM_FILES__", json.dumps(shell))
     with open(os.path.join(a.site, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)
     print("web site: %d pack folders, version %s" % (len(folders), digest.hexdigest()[:16]))

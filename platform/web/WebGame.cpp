@@ -58,6 +58,10 @@ EM_JS(char*, qm_js_take_root_bundle, (), {
 EM_JS(void, qm_js_request_bundle, (const char* folder), {
     QM.requestBundle(UTF8ToString(folder));
 });
+// The board still waits for a level of the folder (every time it looks again).
+EM_JS(void, qm_js_pack_waited, (const char* folder), {
+    QM.packWaited(UTF8ToString(folder));
+});
 EM_JS(void, qm_js_start, (), {
     QM.start();
 });
@@ -126,7 +130,8 @@ void RunWebGame(const GameRegistration& registerGame) {
         std::move(bytes), [](const std::string& /*bytes*/) { qm_js_commit(); },
         damage ? std::string(damage.get()) : std::string());
     g->resources = std::make_unique<WebResources>(
-        [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); });
+        [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); },
+        [](const std::string& folder) { qm_js_pack_waited(folder.c_str()); });
     PageText root(qm_js_take_root_bundle(), &std::free);
     g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
     Runtime& rt = g->host.GetRuntime();
@@ -263,9 +268,16 @@ EMSCRIPTEN_KEEPALIVE int qm_web_key_known(const char* key, int modifiers) {
     return qm::WebInput::Knows(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
 
-// A pack bundle that arrived in the background.
-EMSCRIPTEN_KEEPALIVE int qm_web_add_bundle(const char* json) {
-    return g && g->resources->AddBundle(json) ? 1 : 0;
+// A pack bundle that arrived in the background: length bytes of UTF-8 the page put on the heap.
+EMSCRIPTEN_KEEPALIVE int qm_web_add_bundle(const char* json, int length) {
+    return g && g->resources->AddBundle(std::string_view(json, static_cast<std::size_t>(length)))
+               ? 1
+               : 0;
+}
+
+// A line of the page's for the game's log (a pack refused or tried again).
+EMSCRIPTEN_KEEPALIVE void qm_web_log(int level, const char* text) {
+    qm::Log::Write(static_cast<qm::LogLevel>(level), text ? text : "");
 }
 
 // The page could not fetch a folder's bundle.

@@ -16,8 +16,10 @@ std::string FolderOf(const std::string& relative) {
 
 }  // namespace
 
-WebResources::WebResources(RequestFn request)
-    : TextResources(std::filesystem::path()), request_(std::move(request)) {}
+WebResources::WebResources(RequestFn request, WaitFn waiting)
+    : TextResources(std::filesystem::path()),
+      request_(std::move(request)),
+      waiting_(std::move(waiting)) {}
 
 bool WebResources::AddBundle(std::string_view text) {
     auto json = nlohmann::json::parse(text, nullptr, false);
@@ -66,6 +68,9 @@ bool WebResources::OnItsWay(const std::string& relative) const {
     const std::string folder = FolderOf(relative);
     auto it = folders_.find(folder);
     if (it != folders_.end()) {
+        if (it->second == Folder::Asked && waiting_) {
+            waiting_(folder);
+        }
         return it->second == Folder::Asked;
     }
     if (!request_) {

@@ -24,7 +24,10 @@ class WebResources final : public TextResources {
     // Asks the page to fetch the bundle of a folder ("Data/CG/EASY/").
     using RequestFn = std::function<void(const std::string& folder)>;
 
-    explicit WebResources(RequestFn request = {});
+    // Told each time a file of a folder still on its way is asked for again (a board waiting).
+    using WaitFn = std::function<void(const std::string& folder)>;
+
+    explicit WebResources(RequestFn request = {}, WaitFn waiting = {});
 
     // Adds every file of a bundle; false (with one warning) when the text is not a bundle.
     bool AddBundle(std::string_view json);
@@ -48,6 +51,7 @@ class WebResources final : public TextResources {
     enum class Folder { Asked, Arrived, Failed };
 
     RequestFn request_;
+    WaitFn waiting_;
     FileMap files_;
     // Asking is a side effect of reading, hence mutable.
     mutable std::map<std::string, Folder, std::less<>> folders_;

@@ -200,6 +200,10 @@ var QM = {
       QM.timer = setTimeout(function () { QM.scheduled = null; QM.wake(); }, wait * 1000);
     }
   },
+  // Runs fn now, or after the frame that is waiting for storage.
+  quietly: function (fn) {
+    if (QM.inFrame || QM.commits) QM.queue.push(fn); else fn();
+  },
   // Runs fn now, or after the frame that is waiting for storage; then asks for a frame.
   send: function (fn) {
     if (QM.inFrame || QM.commits) QM.queue.push(fn); else fn();
@@ -321,6 +325,7 @@ var QM = {
       if (scheme.addEventListener) scheme.addEventListener('change', follow);
     }
     window.addEventListener('resize', QM.viewport);
+    window.addEventListener('online', QM.online);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', QM.viewport);
   },
 
@@ -476,29 +481,170 @@ var QM = {
     return QM.rootLoaded;
   },
   takeRootBundle: function () { var t = QM.rootBundle; QM.rootBundle = null; return t; },
-  // Fetches a folder's bundle once; the game gets it, or hears that it is not coming.
+  // Fetches a folder's bundle; the game gets it, or hears that it is not coming. A body that is
+  // not a bundle (cut short, garbage, not an object) and a network failure are tried again after
+  // 1, 2, 4... s (at most 30 s), or when the page is back online; a bundle over the cap or an
+  // answer such as 404 is refused at once. Each refusal is one line in the game's log.
+  packCap: 4 * 1024 * 1024,
+  packBadTries: 4,     // bodies that are not bundles, in a row, before the folder is given up
+  packs: {},           // folder -> { tries, bad, timer, offline, waitedAt }
   requestBundle: function (folder) {
     if (QM.bundles[folder]) return;
     QM.bundles[folder] = 'asked';
-    var failed = function () {
-      QM.bundles[folder] = 'failed';
-      QM.send(function () { Module.ccall('qm_web_bundle_failed', null, ['string'], [folder]); });
-    };
-    fetch('data/' + folder + 'bundle.json').then(function (r) { return r.ok ? r.text() : null; })
-      .then(function (text) {
-        if (text === null) { failed(); return; }
-        QM.bundles[folder] = 'arrived';
-        QM.send(function () {
-          if (!Module.ccall('qm_web_has_folder', 'number', ['string'], [folder])) {
-            Module.ccall('qm_web_add_bundle', 'number', ['string'], [text]);
-          }
-        });
-      }, failed);
+    QM.packs[folder] = { tries: 0, bad: 0, timer: 0, offline: false, waitedAt: 0 };
+    QM.fetchBundle(folder);
   },
+  warn: function (text) {
+    QM.send(function () { Module.ccall('qm_web_log', null, ['number', 'string'], [1, text]); });
+  },
+  fetchBundle: function (folder) {
+    var pack = QM.packs[folder], where = 'data/' + folder + 'bundle.json';
+    pack.timer = 0;
+    fetch(where).then(function (r) {
+      if (!r.ok) return { refused: 'the server answered ' + r.status };
+      var size = +r.headers.get('Content-Length');
+      if (size > QM.packCap && !r.headers.get('Content-Encoding')) return { big: size };
+      return r.arrayBuffer().then(function (b) { return { body: new Uint8Array(b) }; });
+    }).then(function (got) {
+      if (got.body && got.body.length > QM.packCap) got = { big: got.body.length };
+      if (got.big) got = { refused: got.big + ' bytes, more than the ' + QM.packCap + ' a pack may have' };
+      if (got.refused) {
+        QM.warn('Pack bundle ' + where + ' refused (' + got.refused + '); its levels are missing');
+        QM.bundleFailed(folder);
+        return;
+      }
+      var fault = QM.bundleFault(got.body);
+      if (fault) {
+        pack.offline = false;
+        if (++pack.bad >= QM.packBadTries) {
+          QM.warn('Pack bundle ' + where + ' is ' + fault + ', ' + pack.bad + ' times; its levels are missing');
+          QM.bundleFailed(folder);
+        } else {
+          QM.retryBundle(folder, 'is ' + fault);
+        }
+        return;
+      }
+      QM.bundleArrived(folder, got.body);
+    }, function (e) {
+      pack.offline = true;
+      QM.retryBundle(folder, 'did not come (' + (e && e.message || e) + ')');
+    }).catch(function (e) { console.error('[error] pack ' + folder + ': ' + e); });
+  },
+  // Why a body is not a bundle (a JSON object of texts), or null.
+  bundleFault: function (body) {
+    var v;
+    try { v = JSON.parse(new TextDecoder().decode(body)); } catch (e) { return 'not JSON (cut short or garbage)'; }
+    if (v === null || typeof v !== 'object' || Array.isArray(v)) return 'not a JSON object';
+    return null;
+  },
+  retryBundle: function (folder, why) {
+    var pack = QM.packs[folder], where = 'data/' + folder + 'bundle.json';
+    var delay = Math.min(30, Math.pow(2, pack.tries++));
+    if (pack.offline && navigator.onLine === false) {
+      QM.warn('Pack bundle ' + where + ' ' + why + '; trying again when back online');
+    } else {
+      QM.warn('Pack bundle ' + where + ' ' + why + '; trying again in ' + delay + ' s');
+      pack.timer = setTimeout(function () { QM.fetchBundle(folder); }, delay * 1000);
+    }
+    QM.updateCard();
+  },
+  // Back online: every pack still to come is asked for at once.
+  online: function () {
+    Object.keys(QM.packs).forEach(function (folder) {
+      var pack = QM.packs[folder];
+      if (QM.bundles[folder] !== 'asked' || !pack.offline) return;
+      clearTimeout(pack.timer);
+      QM.fetchBundle(folder);
+    });
+  },
+  bundleFailed: function (folder) {
+    QM.bundles[folder] = 'failed';
+    QM.packs[folder].offline = false;
+    QM.updateCard();
+    QM.packSettled(folder);
+    QM.send(function () { Module.ccall('qm_web_bundle_failed', null, ['string'], [folder]); });
+  },
+  // Hands the body over through the heap: a pack is far larger than the program's stack. No
+  // frame for it: a board waiting for it looks again on its own.
+  bundleArrived: function (folder, body) {
+    QM.bundles[folder] = 'arrived';
+    QM.packs[folder].offline = false;
+    QM.updateCard();
+    QM.packSettled(folder);
+    QM.quietly(function () {
+      if (Module.ccall('qm_web_has_folder', 'number', ['string'], [folder])) return;
+      var p = Module._malloc(body.length + 1);
+      HEAPU8.set(body, p);
+      HEAPU8[p + body.length] = 0;
+      try { Module._qm_web_add_bundle(p, body.length); } finally { Module._free(p); }
+    });
+  },
+  // The board asks for a level of this folder again (every 0.1 s while it waits).
+  packWaited: function (folder) {
+    var pack = QM.packs[folder];
+    if (!pack) return;
+    pack.waitedAt = performance.now();
+    QM.updateCard();
+  },
+  // A level whose pack waits for the network: a card over the board says so. A page element,
+  // since the page is what knows the network's state; it goes once the pack has come or the
+  // board has stopped asking (the player went back).
+  updateCard: function () {
+    var now = performance.now(), show = Object.keys(QM.packs).some(function (folder) {
+      var pack = QM.packs[folder];
+      return pack.offline && QM.bundles[folder] === 'asked' && now - pack.waitedAt < 600;
+    });
+    var card = document.getElementById('qm-offline');
+    if (show && !card) {
+      card = document.createElement('div');
+      card.id = 'qm-offline';
+      card.setAttribute('role', 'status');
+      card.textContent = 'no connection: the pack will load when you are back online';
+      card.style.cssText = 'position:fixed;left:50%;top:17%;transform:translate(-50%,0);width:max-content;max-width:86vw;' +
+        'padding:18px 22px;border-radius:16px;background:#3b2f2a;color:#f3ead8;text-align:center;' +
+        'font:17px/1.4 ' + QM.font + ';box-shadow:0 4px 18px rgba(0,0,0,.35);pointer-events:none';
+      document.body.appendChild(card);
+    } else if (!show && card) {
+      card.remove();
+    }
+    clearTimeout(QM.cardTimer);
+    if (show) QM.cardTimer = setTimeout(QM.updateCard, 700);
+  },
+  cardTimer: 0,
+  // The packs the player has not opened come in idle time, one at a time, once the first pack
+  // it opens has come (or after a while with none opened): a first visit downloads what it plays
+  // first before anything else.
   fetchPacks: function () {
     fetch('data/packs.json').then(function (r) { return r.ok ? r.json() : []; }).then(function (folders) {
-      folders.forEach(QM.requestBundle);
+      QM.packQueue = folders.slice();
+      var opened = Object.keys(QM.bundles).some(function (f) { return QM.bundles[f] === 'arrived'; });
+      QM.prefetchTimer = setTimeout(QM.prefetchNext, opened ? 1500 : QM.prefetchAfterMs);
     }).catch(function () {});
+  },
+  packQueue: null,
+  prefetching: null,
+  prefetchTimer: 0,
+  prefetchAfterMs: 10000,
+  prefetchNext: function () {
+    clearTimeout(QM.prefetchTimer);
+    if (!QM.packQueue || QM.prefetching) return;
+    while (QM.packQueue.length && QM.bundles[QM.packQueue[0]]) QM.packQueue.shift();
+    var folder = QM.packQueue.shift();
+    if (!folder) return;
+    QM.prefetching = folder;
+    var go = function () { QM.requestBundle(folder); };
+    if (window.requestIdleCallback) requestIdleCallback(go, { timeout: 3000 }); else setTimeout(go, 50);
+  },
+  // A pack has come or is given up: the next one of the queue, a while after the pack opened
+  // (its board is built meanwhile).
+  packSettled: function (folder) {
+    if (QM.prefetching !== folder) {
+      clearTimeout(QM.prefetchTimer);
+      QM.prefetchTimer = setTimeout(QM.prefetchNext, 1500);
+      return;
+    }
+    QM.prefetching = null;
+    QM.prefetchNext();
   },
 
   // --- sound ---

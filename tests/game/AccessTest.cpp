@@ -167,6 +167,21 @@ TEST(Access, PacksSayTheirProgress) {
     EXPECT_NE(Named(tree, "MAVREN, 0 of 324", "button"), nullptr);
 }
 
+// A settings row is one button that says what it sets and its value, and follows a change.
+TEST(Access, SettingsRowsSayWhatTheySetAndTheirValue) {
+    auto g = BootGame(1, 0);
+    Press(*g, "topFrame/btnSettings");
+    g->Wait(0.2);
+    auto tree = Tree(*g);
+    EXPECT_NE(Named(tree, "THEME, SYSTEM", "dialog/button"), nullptr);
+    EXPECT_NE(Named(tree, "SOUND, ON", "dialog/button"), nullptr);
+    EXPECT_EQ(Named(tree, "SOUND", "dialog/text"), nullptr) << "the row's label is not read twice";
+    Press(*g, "canvasSettings/btnTheme");
+    g->Frame();
+    tree = Tree(*g);
+    EXPECT_NE(Named(tree, "THEME, LIGHT", "dialog/button"), nullptr);
+}
+
 // The fourth opening of the game screen shows an interstitial a second in (the demo network's).
 TEST(Access, AnAdvertIsTheLastDialogAndIsAnnouncedAsItComesAndGoes) {
     HeadlessOptions o = GameOptions();
@@ -356,6 +371,43 @@ TEST(Access, TheZoomKeysTakeThePinchsStepsWithinItsLimitsAndGate) {
     key("0");
     EXPECT_FLOAT_EQ(cam.orthographicSize, normal);
     EXPECT_EQ(cam.position.x, 0.0f);
+}
+
+// Zoomed in, the view follows the keyboard: every blank it moves to is brought into the part of
+// the column the bars leave open, and the view never leaves the normal one.
+TEST(Access, AZoomedViewFollowsTheKeyboardToEachBlank) {
+    auto g = BootGame(3, 0);  // 35 words over many rows
+    Runtime& rt = g->GetRuntime();
+    const Camera& cam = rt.MainCamera();
+    const float normal = cam.orthographicSize;
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(g->Key("+"));
+        g->Frame();
+    }
+    ASSERT_LT(cam.orthographicSize, normal * 0.5f);
+    const Rect col = rt.Column();
+    const float scale = cam.ColumnScale();
+    int moves = 0, outOfView = 0;
+    for (const char* key : {"Right", "Down", "Down", "Down", "Down", "Down", "Down", "Tab", "Tab",
+                            "Up", "Up", "Up", "Up", "Left", "Left", "Shift+Tab"}) {
+        ASSERT_TRUE(g->Key(key));
+        g->Frame();
+        g->Frame();
+        const GameObject* f = rt.Focus();
+        ASSERT_NE(f, nullptr) << key;
+        const Vec2 p = cam.WorldToScreen(f->WorldPosition());
+        const bool inside = p.x > col.x && p.x < col.x + col.w && p.y > col.y + 390.0f * scale &&
+                            p.y < col.y + col.h - 68.0f * scale;
+        outOfView += inside ? 0 : 1;
+        ++moves;
+        const float extra = normal - cam.orthographicSize;
+        EXPECT_LE(std::fabs(cam.position.y), extra + 1e-4f) << key;
+        EXPECT_LE(std::fabs(cam.position.x), extra * col.w / col.h + 1e-4f) << key;
+    }
+    EXPECT_EQ(outOfView, 0) << "of " << moves << " moves";
+    ASSERT_TRUE(g->Key("0"));
+    g->Frame();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, normal);
 }
 
 // The ring lies on any colour of the game: in every look one of its two strokes stands out from

@@ -328,15 +328,19 @@ TEST(WebResources, FilesComeFromBundlesByTheGamesPaths) {
 TEST(WebResources, AFolderNotArrivedYetIsAskedForOnceAndAwaited) {
     MemoryLogSink logs;
     ScopedLogSink scope(&logs);
-    std::vector<std::string> asked;
-    WebResources r([&](const std::string& folder) { asked.push_back(folder); });
+    std::vector<std::string> asked, waited;
+    WebResources r([&](const std::string& folder) { asked.push_back(folder); },
+                   [&](const std::string& folder) { waited.push_back(folder); });
     EXPECT_TRUE(r.Arriving("Data/CG/EASY/lst_1"));
     EXPECT_FALSE(r.Load("Data/CG/EASY/lst_0"));
     EXPECT_TRUE(r.Arriving("./Data/CG/EASY/lst_0"));
     EXPECT_EQ(asked, std::vector<std::string>{"Data/CG/EASY/"});
+    // Each look after the first tells the page the folder is still waited for (its card).
+    EXPECT_EQ(waited, (std::vector<std::string>{"Data/CG/EASY/", "Data/CG/EASY/"}));
     EXPECT_FALSE(logs.Contains("Resource not found: Data/CG/EASY/lst_0.txt"));
     ASSERT_TRUE(r.AddBundle(kEasy));
     EXPECT_FALSE(r.Arriving("Data/CG/EASY/lst_1"));
+    EXPECT_EQ(waited.size(), 2u);  // arrived: no longer waited for
     EXPECT_EQ(r.Load("Data/CG/EASY/lst_1"), "b");
     EXPECT_FALSE(r.Arriving("Data/CG/EASY/lst_9"));  // its folder came without it
     EXPECT_FALSE(r.Load("Data/CG/EASY/lst_9"));

@@ -1,5 +1,6 @@
 // The browser store and the pack downloads under stress: two tabs on one record, site data
-// cleared, a delete from another tab, records of every type, bad pack bodies and a network drop.
+// cleared, a delete from another tab, records of every type, storage that never answers, bad
+// pack bodies, a network drop during the splash, and what a first visit fetches.
 'use strict';
 const { url, check, sleep, launch, phone, kit, run } = require('./pagekit.cjs');
 
@@ -155,11 +156,10 @@ async function twoTabs(browser) {
 
 // A record of every wrong type: the page starts empty with one line naming the fault, and the
 // first save keeps the record aside.
-async function damagedRecords(browser) {
+async function damagedRecords(browser, cases) {
   const context = await phone(browser);
   const page = await context.newPage();
-  await page.goto(url + '?blank');
-  const cases = [-1, 1e10, 'QMPREFS 1', [1, 2], { TOTAL_COIN: 5 }, null, true, '(bytes)'];
+  await page.goto(url);
   for (const value of cases) {
     const what = JSON.stringify(value);
     await idb(page, 'put', 'store', value);
@@ -198,13 +198,127 @@ async function stalledStorage(browser) {
   await context.close();
 }
 
+const CAP = 4 * 1024 * 1024;
+const MAVREN = '**/data/Data/CG/MAVREN/bundle.json';
+
+// Bad pack bodies, served once each in place of MAVREN's bundle (the real one comes after):
+// each is refused with its own line and the pack comes with the next try; a body over the cap
+// is refused for good, one just under it is taken (through the heap, not the stack).
+async function packBodies(browser) {
+  const pad = async (route, size) => {
+    const real = JSON.parse(await (await route.fetch()).text());
+    const base = JSON.stringify(real).length + 40;
+    real['Data/CG/MAVREN/zz_pad.txt'] = 'x'.repeat(size - base);
+    return JSON.stringify(real);
+  };
+  const cases = [
+    { name: 'a body cut short', body: async (r) => (await (await r.fetch()).text()).slice(0, 5000),
+      line: /is not JSON \(cut short or garbage\); trying again in 1 s/ },
+    { name: 'garbage', body: async () => '\u0000\u00ff<html>oops', line: /is not JSON .*trying again in 1 s/ },
+    { name: 'a JSON array', body: async () => '["Data/CG/MAVREN/lst_0.txt"]', line: /is not a JSON object; trying again in 1 s/ },
+    { name: 'a bundle over the cap', body: (r) => pad(r, CAP + 64), line: /refused \(\d+ bytes, more than the 4194304 a pack may have\)/, final: true },
+    { name: 'a bundle just under the cap', body: (r) => pad(r, CAP - 64), line: null },
+  ];
+  await Promise.all(cases.map(async (c) => {
+    const context = await phone(browser, { serviceWorkers: 'block' });
+    let served = 0;
+    await context.route(MAVREN, async (route) => {
+      if (served++ === 0) await route.fulfill({ status: 200, contentType: 'application/json', body: await c.body(route) });
+      else await route.continue();
+    });
+    const page = await context.newPage();
+    const k = await kit(page);
+    await page.goto(url);
+    const s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)),
+      null, 20000);
+    await k.tapObject(s, k.named(s, 'btnPack_MAVREN'));
+    await sleep(c.line && !c.final ? 2500 : 1500);  // the first try and, for a bad body, the next
+    await k.state();
+    const warned = k.log.filter((l) => l.level === 'warning' && /Pack bundle/.test(l.text));
+    const stopped = k.console.some((l) => /the game stopped|out of bounds/.test(l));
+    const want = c.line ? warned.length === 1 && c.line.test(warned[0].text) : warned.length === 0;
+    check(want && !stopped && served === (c.line && !c.final ? 2 : 1),
+      c.name + ': ' + (c.line ? 'one line' : 'taken') + (c.final ? ', refused for good' : c.line ? ', then the pack on the next try' : '') +
+      ' (' + (warned.map((l) => l.text).join(' | ') || 'no line') + '; fetched ' + served + ')');
+    await context.close();
+  }));
+}
+
+// The network drops during the splash (before the packs have come) and returns: the board
+// of a pack that could not come says so on a card, and builds once the page is online.
+async function networkDrop(browser) {
+  const context = await phone(browser, { serviceWorkers: 'block' });
+  let offline = false, release;
+  const gate = new Promise((r) => { release = r; });
+  await context.route('**/data/Data/**/bundle.json', async (route) => {
+    await gate;
+    if (offline) await route.abort('internetdisconnected'); else await route.continue();
+  });
+  const page = await context.newPage();
+  const k = await kit(page);
+  await page.goto(url);
+  await k.waitFor((x) => x && x.scene !== '', null, 20000);
+  await context.setOffline(true);
+  offline = true;
+  release();
+  let s = await k.waitFor((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)),
+    null, 20000);
+  await k.tapObject(s, k.named(s, 'btnPack_MAVREN'));
+  s = await k.waitFor((x) => x.scene === 'GameScene', null, 10000);
+  await sleep(800);
+  s = await k.state();
+  check(s && s.board && s.board.cells.length === 0, 'the board waits while its pack cannot come');
+  const card = await page.evaluate(() => { const c = document.getElementById('qm-offline'); return c && c.textContent; });
+  check(card === 'no connection: the pack will load when you are back online', 'a card says why (' + card + ')');
+  await k.shot('no-connection');
+  const lines = k.log.filter((l) => /trying again when back online/.test(l.text));
+  check(lines.length >= 1 && lines.every((l) => l.level === 'warning'), 'one line per pack says it waits for the network');
+  await context.setOffline(false);
+  offline = false;
+  const built = await k.waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0, null, 15000);
+  const gone = await page.evaluate(() => !document.getElementById('qm-offline'));
+  check(!!built && gone, 'back online, the pack comes, the board is built and the card goes');
+  await context.close();
+}
+
+// A first visit: only the pack opened is fetched before its first level, the others after, in
+// idle time. Prints what the page fetched by then.
+async function firstVisit(browser) {
+  const context = await phone(browser);
+  const page = await context.newPage();
+  const k = await kit(page);
+  const got = [];
+  page.on('requestfinished', async (req) => {
+    const res = await req.response().catch(() => null);
+    const body = res && await res.body().catch(() => null);
+    got.push({ url: req.url(), bytes: body ? body.length : 0 });
+  });
+  await page.goto(url);
+  let s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => /^btnPack_/.test(o.name)),
+    null, 20000);
+  await k.tapObject(s, k.named(s, 'btnPack_MAVREN'));
+  s = await k.waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0, null, 20000);
+  const packs = (list) => list.filter((r) => /data\/Data\/.*bundle\.json$/.test(r.url));
+  const before = got.slice(), sum = (list) => list.reduce((n, r) => n + r.bytes, 0);
+  const opened = packs(before).map((r) => r.url.replace(/.*data\/Data\//, ''));
+  check(!!s && opened.length === 1 && /MAVREN/.test(opened[0]),
+    'before its first level a first visit fetches only the pack opened (' + opened.join(', ') + ')');
+  await k.waitFor(() => packs(got).length >= 5, null, 15000);
+  check(packs(got).length === 5, 'the other packs come afterwards (' + packs(got).length + ')');
+  console.log('figures: first visit to the first level ' + sum(before) + ' bytes (packs ' + sum(packs(before)) +
+    '); all five packs ' + sum(packs(got)) + ' bytes');
+  await context.close();
+}
+
 async function main() {
   const browser = await launch();
   const t0 = Date.now();
-  const stalled = stalledStorage(browser);
+  // Each in a context of its own, side by side; the two tabs last, alone (touches reach only
+  // the tab in front).
+  await Promise.all([stalledStorage(browser), packBodies(browser), networkDrop(browser), firstVisit(browser),
+    damagedRecords(browser, [-1, 1e10, 'QMPREFS 1', [1, 2]]),
+    damagedRecords(browser, [{ TOTAL_COIN: 5 }, null, true, '(bytes)'])]);
   await twoTabs(browser);
-  await damagedRecords(browser);
-  await stalled;
   console.log('e2e-store: ' + ((Date.now() - t0) / 1000).toFixed(1) + ' s');
   await browser.close();
 }

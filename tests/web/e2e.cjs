@@ -257,7 +257,10 @@ async function main() {
   if (check(!!packBtn, 'the pack list appears with storage refused')) {
     const p = css(r, screenOf(r, packBtn));
     await p2.touchscreen.tap(p.x, p.y);
-    for (let i = 0; i < 200 && r.scene !== 'GameScene'; i++) { await sleep(50); r = await state2(); }
+    for (let i = 0; i < 200 && !(r.scene === 'GameScene' && r.board && r.board.cells.length > 0); i++) {
+      await sleep(50);
+      r = await state2();
+    }
     check(r.scene === 'GameScene' && r.board && r.board.cells.length > 0, 'the game goes on with storage refused');
     await sleep(300);
     await state2();
