@@ -27,16 +27,6 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (IsSpaceOrTab(s.front()) || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (IsSpaceOrTab(s.back()) || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -297,6 +287,16 @@ constexpr std::array kThemes = {
 };
 
 }  // namespace
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (IsSpaceOrTab(s.front()) || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (IsSpaceOrTab(s.back()) || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
 
 const char* VerdictName(EntryVerdict verdict) {
     switch (verdict) {

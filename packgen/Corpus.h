@@ -129,6 +129,9 @@ std::string TopicFromKeywords(std::string_view content);
 // other non-ASCII character is left.
 std::optional<std::string> ToPlainAscii(std::string_view utf8);
 
+// Spaces, tabs and carriage returns taken off both ends.
+std::string_view Trim(std::string_view s);
+
 // Lines joined with one space, runs of spaces and tabs squeezed, ends trimmed.
 std::string JoinLines(const std::vector<std::string>& lines);
 

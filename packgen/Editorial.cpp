@@ -26,21 +26,13 @@ std::string Lowered(std::string_view s) {
     }
     return out;
 }
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
-std::vector<std::string_view> Lines(std::string_view text) {
+// The pieces of text between separators (an empty text is one empty piece).
+std::vector<std::string_view> Split(std::string_view text, char sep) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find(sep, start);
         if (end == std::string_view::npos) {
             end = text.size();
         }
@@ -50,16 +42,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return out;
 }
 
+std::vector<std::string_view> Lines(std::string_view text) {
+    return Split(text, '\n');
+}
+
 std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        std::size_t end = line.find('\t', start);
-        if (end == std::string_view::npos) {
-            end = line.size();
-        }
-        out.push_back(TrimView(line.substr(start, end - start)));
-        start = end + 1;
+    std::vector<std::string_view> out = Split(line, '\t');
+    for (std::string_view& f : out) {
+        f = Trim(f);
     }
     return out;
 }
@@ -103,7 +93,7 @@ std::optional<NameTable> ParseNameTable(std::string_view text, std::string* erro
     int number = 0;
     for (std::string_view raw : Lines(text)) {
         ++number;
-        std::string_view line = TrimView(raw);
+        std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') {
             continue;
         }
@@ -154,14 +144,14 @@ std::optional<ResolvedAuthor> ResolveAuthor(std::string_view author, const NameT
     if (auto found = lookUp(author)) {
         return *found;
     }
-    std::string_view rest = TrimView(author);
+    std::string_view rest = Trim(author);
     bool titled = false;
     for (bool again = true; again;) {
         again = false;
         for (std::string_view title : kTitles) {
             if (rest.size() > title.size() && rest.starts_with(title) &&
                 rest[title.size()] == ' ') {
-                rest = TrimView(rest.substr(title.size()));
+                rest = Trim(rest.substr(title.size()));
                 titled = again = true;
             }
         }
@@ -353,7 +343,7 @@ std::optional<ReviewTable> ParseReviewTable(std::string_view text, std::string* 
     int number = 0;
     for (std::string_view raw : Lines(text)) {
         ++number;
-        std::string_view line = TrimView(raw);
+        std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') {
             continue;
         }
