@@ -209,8 +209,7 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
   if (!quick) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   const select = [], fill = [];
   let wave = null;
-  const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
-    (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+  const hidden = pk.unsolved;
   for (let guard = 0; guard < 40; guard++) {
     s = await k.state();
     const left = hidden(s);

@@ -2,7 +2,7 @@
 // the solved wave, the success panel) the canvas is compared with the same frame drawn whole.
 // And a tap shows its result in the first frame after it.
 'use strict';
-const { url, check, sleep, launch, phone, kit, run } = require('./pagekit.cjs');
+const { url, check, sleep, unsolved, launch, phone, kit, run } = require('./pagekit.cjs');
 
 run(async () => {
   const browser = await launch();
@@ -44,8 +44,7 @@ run(async () => {
   check(at === 0, 'a tap on an option shows its fill in the first frame after the tap (frame ' + (at + 1) + ' of ' + ticks.length + ')');
   await sleep(600);
   await compare('filled ' + firstLetter);
-  const hidden = (x) => x.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
-    (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+  const hidden = unsolved;
   for (let guard = 0; guard < 40; guard++) {
     s = await k.state();
     const left = hidden(s);

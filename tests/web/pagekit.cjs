@@ -33,6 +33,12 @@ function launchArgs() {
   return args;
 }
 
+// The blanks of the board in a state that do not hold their right letter yet.
+function unsolved(state) {
+  return state.board.cells.filter((c) => c.bitInfo === 0 && c.tile &&
+    (c.fillingLetter || '').toLowerCase() !== c.letter.toLowerCase());
+}
+
 async function launch() {
   return chromium.launch({ executablePath: chromiumPath, headless: true, args: launchArgs() });
 }
@@ -147,4 +153,4 @@ function run(main) {
   });
 }
 
-module.exports = { url, out, check, sleep, screenOf, launch, launchProfile, phone, kit, run };
+module.exports = { url, out, check, sleep, screenOf, unsolved, launch, launchProfile, phone, kit, run };
