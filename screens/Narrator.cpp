@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "board/GameSceneCG.h"
 #include "platform/runtime/Accessible.h"
@@ -119,7 +120,8 @@ void Narrator::Start() {
 void Narrator::Update() {
     Runtime& rt = GetRuntime();
     if (const GameSceneCG* board = GameSceneCG::Inst.Get()) {
-        std::vector<Cell> now;
+        std::vector<Cell>& now = now_;
+        now.clear();
         for (const auto& row : board->letterInfoLst) {
             for (const LetterInfo& c : row) {
                 now.push_back({c.bitInfo, First(c.fillingLetter), First(c.letter)});
@@ -134,7 +136,7 @@ void Narrator::Update() {
                 Say(Join("Solved !", board->qouteContentStr));
             }
             solved_ = solved;
-            cells_ = std::move(now);
+            std::swap(cells_, now);
         }
     }
     // A panel coming up says its words (an alert's "Sorry !", the quotation, the reward).

@@ -33,6 +33,7 @@ class Narrator : public Component {
   private:
     void Say(std::string text);
     std::vector<Cell> cells_;
+    std::vector<Cell> now_;  // this frame's reading, kept so a frame at rest allocates nothing
     bool solved_ = false;
     std::array<bool, 3> shown_{};  // the alert, the quotation's panel, the success panel
     std::uint64_t capture_ = 0;
