@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host/AccessTree.h"
+#include "platform/host/StateDump.h"
 #include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
@@ -107,6 +108,7 @@ struct WebGameState {
     std::optional<double> lastFrame;
     bool screenOn = false;
     std::string stateText;
+    std::string boardText;   // the last answer of qm_web_board
     std::string accessText;  // the last accessibility tree handed to the page
     std::string saidText;    // the last announcements handed to the page
     std::uint64_t said = 0;  // the announcer's place of the page's live region
@@ -322,6 +324,19 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
     }
     g->stateText = g->host.StateLine(g->logs.TakeNew());
     return g->stateText.c_str();
+}
+
+// The scene's name and the board's section of the state (null off the game screen) as JSON;
+// valid until the next call. A check run after every frame asks this: the whole state costs
+// milliseconds.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_board() {
+    if (!g) {
+        return "{}";
+    }
+    const qm::Runtime& rt = g->host.GetRuntime();
+    g->boardText = qm::StateText(
+        {{"scene", rt.CurrentSceneName()}, {"board", rt.GetStateHooks().SectionNamed("board")}});
+    return g->boardText.c_str();
 }
 
 // The accessibility tree as JSON when it changed since the last call, else null (the mirror

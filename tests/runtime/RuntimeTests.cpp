@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
@@ -290,6 +292,30 @@ TEST(Objects, FindByPathCloneAndIdsNeverReused) {
     EXPECT_EQ(rt.FindById(old), nullptr);  // being destroyed counts as gone for lookups
     rt.RunOneFrame(kDt);
     EXPECT_GT(rt.CreateObject("later").Id(), old);
+}
+
+TEST(StateHooks, ASectionReadAloneBuildsNoOtherAndGoesWithItsOwner) {
+    Runtime rt;
+    GameObject& owner = rt.CreateObject("board");
+    int reads = 0;
+    StateHooks& hooks = rt.GetStateHooks();
+    hooks.Add(
+        "board",
+        [&] {
+            ++reads;
+            return nlohmann::json{{"cells", 3}};
+        },
+        &owner);
+    hooks.Add("other", [&] {
+        ++reads;
+        return nlohmann::json(1);
+    });
+    EXPECT_EQ(hooks.SectionNamed("board"), (nlohmann::json{{"cells", 3}}));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(hooks.SectionNamed("none").is_null());
+    rt.Destroy(owner);
+    rt.RunOneFrame(kDt);
+    EXPECT_TRUE(hooks.SectionNamed("board").is_null());
 }
 
 TEST(Objects, TemplatesStayOutOfTheSceneAndTheirCopiesJoinIt) {

@@ -95,6 +95,17 @@ async function main() {
   s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
     'a tap on a pack opens the game screen');
   if (!s) throw new Error('no game screen');
+  // The narrow hook the figures' checks read after every frame answers as the whole state does.
+  let both = null;
+  for (let i = 0; i < 100 && !both; i++) {
+    // (while a save is on its way the state hook answers from before it)
+    both = await page.evaluate(() => !QM.commits &&
+      { b: JSON.parse(UTF8ToString(Module._qm_web_board())), w: window.qmState() });
+    if (!both) await sleep(20);
+  }
+  gameLog.push(...both.w.log); gameSounds.push(...both.w.sounds);
+  check(both.b.scene === both.w.scene && JSON.stringify(both.b.board) === JSON.stringify(both.w.board),
+    'the board hook gives the scene and the board as the state does');
   const sound = await page.evaluate(() => window.qmTimings());
   check(sound.soundsPlayed > 0 && sound.audioRan,
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');
