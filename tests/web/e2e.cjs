@@ -88,6 +88,14 @@ async function main() {
   figures.packListMs = await page.evaluate(() => performance.now());
   figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
   await shot('pack-list');
+  // The sound's context is made ahead of the first tap, in idle time, and waits asleep for it.
+  let early = null;
+  for (let i = 0; i < 100 && !(early && early.audio !== 'none'); i++) {
+    early = await page.evaluate(() => window.qmTimings());
+    await sleep(50);
+  }
+  check(early.audio === 'suspended' && !early.audioRan,
+    'the sound waits made and asleep before the first tap (' + early.audio + ')');
   // EASY's first level: several groups to fill, gesture on and solve (MAVREN's opener may hide
   // a single letter, which one fill solves).
   const pack = find(s, (o) => o.name === 'btnPack_EASY');
