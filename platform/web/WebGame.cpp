@@ -211,11 +211,14 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     qm_web_boot();
     double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
-    rt.RunOneFrame(dt);
+    rt.RunOneFrame(dt, false);
     // A tap that began and ended between two frames has its release wait a frame after its
-    // press: that frame runs now, with no time passing, so the tap's result shows in this one.
+    // press: that frame runs now, with no time passing, so the tap's result shows in this one,
+    // and only it is drawn (the press's picture would never be seen).
     if (rt.HasQueuedInput() && !rt.Held()) {
         rt.RunOneFrame(0);
+    } else {
+        rt.DrawFrame();
     }
     if (rt.ScreenKeptOn() != g->screenOn) {
         g->screenOn = rt.ScreenKeptOn();

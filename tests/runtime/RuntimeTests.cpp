@@ -377,6 +377,35 @@ struct PressScene {
     }
 };
 
+// Counts the lists it is handed and keeps the last one's length.
+struct CountingRenderer final : Renderer {
+    int draws = 0;
+    std::size_t items = 0;
+    void Draw(const DrawList& list) override {
+        ++draws;
+        items = list.items.size();
+    }
+};
+
+TEST(Dispatch, ATapsPressFrameLeftUndrawnAndItsReleaseFrameDrawTheClickOnce) {
+    PressScene s;
+    CountingRenderer drawn;
+    s.rt.SetRenderer(&drawn);
+    const std::size_t before = s.rt.LastDrawList().items.size();
+    s.rt.Find("btn")->GetComponent<Button>()->AddListener(
+        [&s] { s.rt.Find("high")->SetActive(false); });
+    s.rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, {100, 100}));
+    s.rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, {100, 100}));
+    s.rt.RunOneFrame(kDt, false);
+    EXPECT_EQ(drawn.draws, 0);
+    EXPECT_EQ(s.rt.LastDrawList().items.size(), before);
+    ASSERT_TRUE(s.rt.HasQueuedInput());  // the release waits for the next frame
+    s.rt.RunOneFrame(0);
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(drawn.draws, 1);
+    EXPECT_EQ(drawn.items, before - 1);  // the click's result is in that one picture
+}
+
 TEST(Dispatch, RayCastPicksTheHighestSortOrderUnderThePoint) {
     PressScene s;
     EXPECT_EQ(s.rt.RayCast2D({-0.4f, 0}), s.rt.Find("low"));
