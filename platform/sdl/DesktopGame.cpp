@@ -362,6 +362,11 @@ void DesktopGame::Handle(const SDL_Event& e) {
                 redraw_ = true;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->Invalidate(e.type == SDL_RENDER_DEVICE_RESET);
+            redraw_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
