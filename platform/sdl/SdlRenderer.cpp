@@ -12,8 +12,10 @@ namespace qm::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Rendered strings kept beyond this are dropped once they go a frame unused.
+// Rendered strings kept beyond this are dropped once they go this many frames unused: a frame
+// drawn in pieces draws only some of the texts still on screen.
 constexpr std::size_t kTextCacheSoftLimit = 512;
+constexpr std::uint64_t kTextCacheFrames = 30;
 // Triangles take only the pixels whose centres they cover (the software rasteriser at half a
 // pixel's precision): a ring thinner than this loses runs of its outline, so a line of whole
 // pixels is drawn along its middle too.
@@ -366,7 +368,9 @@ void SdlRenderer::Draw(const DrawList& list) {
     int outW = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH_);
     const Color32 clear = list.clearColor;
-    if (!keep_ || outW <= 0 || outH_ <= 0 || !KeepTarget(outW, outH_)) {
+    // The first frame is drawn whole anyway: straight to the window, so the start waits for no
+    // texture; the picture is kept from the next one on.
+    if (!keep_ || frame_ == 1 || outW <= 0 || outH_ <= 0 || !KeepTarget(outW, outH_)) {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
         for (const DrawItem& item : list.items) {
@@ -418,7 +422,9 @@ void SdlRenderer::Draw(const DrawList& list) {
         valid_ = true;
     }
     if (texts_.size() > kTextCacheSoftLimit) {
-        std::erase_if(texts_, [this](const auto& kv) { return kv.second.lastFrame != frame_; });
+        std::erase_if(texts_, [this](const auto& kv) {
+            return frame_ - kv.second.lastFrame > kTextCacheFrames;
+        });
     }
 }
 
