@@ -133,9 +133,16 @@ TEST(SdlRenderer, TileOutlinesAreWholeAtEverySize) {
 // solved wave, the panel after it), each drawn by a renderer that redraws only what changed and by
 // one that draws every frame whole: the two pictures are the same, pixel for pixel, with text.
 TEST(SdlRenderer, APictureRedrawnInPiecesIsTheWholeOne) {
-    if (TTF_WasInit() == 0) {
-        ASSERT_EQ(TTF_Init(), 0);
-    }
+    // Declared before the renderers, so it closes the library after their fonts.
+    struct Ttf {
+        Ttf() : own(TTF_WasInit() == 0 && TTF_Init() == 0) {}
+        ~Ttf() {
+            if (own) {
+                TTF_Quit();
+            }
+        }
+        bool own;
+    } ttf;
     const std::string font = FindFontFile("DejaVu Sans");
     HeadlessOptions o = test::GameOptions();
     o.width = 450;
