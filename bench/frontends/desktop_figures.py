@@ -51,6 +51,7 @@ def main():
     ap.add_argument("--stamp", required=True)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--baseline", help="another build of the game, run interleaved as 'baseline'")
     a = ap.parse_args()
 
     helptext = subprocess.run([a.game, "--help"], capture_output=True, text=True).stdout
@@ -58,6 +59,8 @@ def main():
     work = tempfile.mkdtemp(prefix="qm-figures-")
     game = [a.game, "--data", a.data, "--prefs", os.path.join(work, "prefs.txt"), "--exit-after", "2"]
     variants["game"] = game
+    if a.baseline:
+        variants["baseline"] = [a.baseline] + game[1:]
     if "--gl" in helptext:
         variants["game --gl"] = game + ["--gl"]
     if "--software" in helptext:

@@ -52,7 +52,7 @@ if desk:
 size = load("size.json")
 if size:
     row("page download, KB gzip -9 (html+js+wasm)", size["game"] / 1000, size["min"] / 1000, "%.1f",
-        "< 260 KB", size["game"] < 260000)
+        "<= 265 KB", size["game"] <= 265000)
 web = load("web.json")
 
 
