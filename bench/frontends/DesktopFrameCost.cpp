@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     std::string data = QM_BENCH_DATA_ROOT;
     bool gl = false;
     int runs = 5, w = 450, h = 800;
+    std::string jsonOut;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--gl") {
@@ -185,9 +187,12 @@ int main(int argc, char** argv) {
             data = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
             std::sscanf(argv[++i], "%dx%d", &w, &h);
+        } else if (a == "--json" && i + 1 < argc) {
+            jsonOut = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: desktop_frame_cost [--gl] [--runs N] [--data DIR] [--size WxH]\n");
+                         "usage: desktop_frame_cost [--gl] [--runs N] [--data DIR] [--size WxH] "
+                         "[--json FILE]\n");
             return 2;
         }
     }
@@ -200,6 +205,8 @@ int main(int argc, char** argv) {
     }
     std::printf("output: %s, %dx%d, %d interleaved runs each; CPU ms per frame (median of runs)\n",
                 out.name.c_str(), w, h, runs);
+    nlohmann::json report = {
+        {"output", out.name}, {"runs", runs}, {"levels", nlohmann::json::array()}};
     const Level levels[] = {{"MAVREN", 0, 0}, {"EXPERT", 4, 323}};
     for (const Level& lv : levels) {
         std::vector<double> tap[2], wave[2];
@@ -222,6 +229,18 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(c.waveWhole),
                 c.solved ? "" : "  (the board was not solved)");
         }
+        nlohmann::json entry = {{"pack", lv.pack}, {"level", lv.level}};
+        for (int k : {0, 1}) {
+            entry[k ? "pieces" : "whole"] = {
+                {"tapMs", Median(tap[k])},          {"tapFrames", last[k].tapFrames},
+                {"tapWhole", last[k].tapWhole},     {"waveMs", Median(wave[k])},
+                {"waveFrames", last[k].waveFrames}, {"waveWhole", last[k].waveWhole},
+                {"solved", last[k].solved}};
+        }
+        report["levels"].push_back(entry);
+    }
+    if (!jsonOut.empty()) {
+        std::ofstream(jsonOut) << report.dump(2) << "\n";
     }
     SDL_DestroyRenderer(out.renderer);
     if (out.window) {
