@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +44,7 @@ EM_JS(void, qm_js_picture_draw, (int id, float x, float y, float w, float h), {
 });
 EM_JS(void, qm_js_pictures_clear, (), {
     QM.dropPictures(QM.pictures);
+    QM.dropPictures(QM.textPictures);
 });
 EM_JS(void, qm_js_image_begin, (float x, float y, float sx, float sy), {
     QM.imageBegin(x, y, sx, sy);
@@ -82,6 +84,16 @@ Color32 Tint(Color32 c, Color32 t) {
     return {mul(c.r, t.r), mul(c.g, t.g), mul(c.b, t.b), mul(c.a, t.a)};
 }
 
+bool Moving(const DrawRect&) {
+    return false;
+}
+bool Moving(const DrawText& t) {
+    return t.motion != 1.0f;
+}
+bool Moving(const DrawImage& i) {
+    return i.motion != 1.0f;
+}
+
 // A moving image's picture is made this much larger than the image at rest: a pulse swells it
 // about this much, so the picture is mostly shrunk, which keeps its edges sharp.
 constexpr float kPictureOver = 1.2f;
@@ -102,6 +114,14 @@ std::size_t CanvasRenderer::PictureKeyHash::operator()(const PictureKey& k) cons
 void CanvasRenderer::Draw(const DrawList& list) {
     if (valid_ && list == last_) {
         return;
+    }
+    // Pictures serve one motion: once nothing moves they go, since the board may rest for long.
+    if (pictured_ && std::none_of(list.items.begin(), list.items.end(), [](const DrawItem& item) {
+            return std::visit([](const auto& i) { return Moving(i); }, item);
+        })) {
+        pictures_.clear();
+        qm_js_pictures_clear();
+        pictured_ = false;
     }
     std::optional<std::vector<Rect>> damage;
     if (valid_) {
@@ -150,7 +170,8 @@ void CanvasRenderer::DrawItemOn(const DrawItem& item, int height) {
     if (const auto* r = std::get_if<DrawRect>(&item)) {
         qm_js_rect(r->rect.x, H - r->rect.y - r->rect.h, r->rect.w, r->rect.h, r->radius,
                    r->strokeWidth, r->color.r, r->color.g, r->color.b, r->color.a);
-    } else if (const auto* t = std::get_if<DrawText>(&item); t && t->motion != 1.0f && !exact_) {
+    } else if (const auto* t = std::get_if<DrawText>(&item); t && Moving(*t) && !exact_) {
+        pictured_ = true;
         qm_js_text_moving(t->text.c_str(), t->fontPx, t->motion, t->color.r, t->color.g, t->color.b,
                           t->color.a, t->rect.x, H - t->rect.y - t->rect.h, t->rect.w, t->rect.h,
                           HAlignCode(t->align.h), VAlignCode(t->align.v));
@@ -167,7 +188,7 @@ void CanvasRenderer::DrawImageItem(const DrawImage& item, int height) {
     if (!item.image || item.image->width <= 0 || item.image->height <= 0 || item.color.a == 0) {
         return;
     }
-    if (item.motion != 1.0f && !exact_ && DrawMovingImage(item, height)) {
+    if (Moving(item) && !exact_ && DrawMovingImage(item, height)) {
         return;
     }
     const ImageAsset& img = *item.image;
@@ -217,6 +238,7 @@ bool CanvasRenderer::DrawMovingImage(const DrawImage& item, int height) {
     const float sx = item.dest.w / img.width, sy = item.dest.h / img.height;
     const float x = item.dest.x, y = static_cast<float>(height) - item.dest.y - item.dest.h;
     qm_js_picture_draw(it->second.id, x + f.x * sx, y + f.y * sy, f.w * sx, f.h * sy);
+    pictured_ = true;
     return true;
 }
 

@@ -55,6 +55,7 @@ class CanvasRenderer final : public Renderer {
     DrawList last_;
     bool valid_ = false;
     bool exact_ = false;
+    bool pictured_ = false;  // pictures were drawn since the last motion ended
     std::uint64_t drawn_ = 0;
     std::uint64_t whole_ = 0;
 };

@@ -84,6 +84,8 @@ run(async () => {
       : results.length + ' moments') + ')');
   check(last.frames - last.whole > 10, 'most frames draw only what changed (' + (last.frames - last.whole) +
     ' in pieces, ' + last.whole + ' whole)');
+  const kept = await page.evaluate(() => QM.pictures.length + QM.textPictures.size);
+  check(kept === 0, 'the pictures of the motion are let go once nothing moves (' + kept + ' kept)');
   check(k.errors().length === 0, 'no page errors');
   await browser.close();
 });
