@@ -185,12 +185,23 @@ TEST(SdlRenderer, APictureRedrawnInPiecesIsTheWholeOne) {
     const std::uint64_t wholeBefore = kept.FramesDrawnWhole();
     test::SolveBoard(*g);
     frames("solved", 200);
-    // The unchanged frame after a lost picture is drawn whole, and still the same.
-    kept.Invalidate();
-    frames("after a reset", 2);
-    EXPECT_TRUE(differ.empty()) << differ.size() << " frames differ, first " << differ.front();
     // Most of those frames were drawn in pieces, or the comparison proves little.
     EXPECT_LT(kept.FramesDrawnWhole() - wholeBefore, (kept.FramesDrawn() - wholeBefore) / 2);
+    // An unchanged frame after a lost picture is drawn whole, and so are a list laid out for
+    // another size (a resize the game has not seen yet) and the frame after it.
+    const std::uint64_t wholeThen = kept.FramesDrawnWhole();
+    kept.Invalidate();
+    frames("after a reset", 2);
+    DrawList other = g->Recorder().last;
+    other.width -= 50;
+    kept.Draw(other);
+    plain.Draw(other);
+    if (!pieces.SameAs(whole)) {
+        differ.push_back("another size");
+    }
+    frames("after another size", 2);
+    EXPECT_EQ(kept.FramesDrawnWhole() - wholeThen, 3u);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " frames differ, first " << differ.front();
     EXPECT_EQ(plain.FramesDrawnWhole(), plain.FramesDrawn());
 }
 
