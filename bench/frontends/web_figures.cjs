@@ -254,8 +254,10 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
   const cells = s && s.board ? s.board.cells.length : null;
   await context.close();
   const gaps = [];
-  // Every interval while frames run; a second without one is the end of the motion.
-  if (wave) for (let i = 1; i < wave.length && wave[i] - wave[i - 1] < 1000; i++) gaps.push(wave[i] - wave[i - 1]);
+  // Every interval while frames run. Half a second without one is the end of the wave: the page
+  // rests before the quote panel comes (0.6 s after the wave on a long board), whose frames are
+  // not the wave's.
+  if (wave) for (let i = 1; i < wave.length && wave[i] - wave[i - 1] < 500; i++) gaps.push(wave[i] - wave[i - 1]);
   return {
     packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
     packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),

@@ -58,6 +58,9 @@ struct WalkState {
     float alpha = 1;
     Vec2 uiScale{1, 1};
     Vec2 uiShift;
+    // The uniform scale the looks from the root down add (a scale tween); 0 once one of them
+    // scales unevenly or mirrors, which is drawn as it is.
+    float motion = 1;
 };
 
 template <bool kDrawn, class Fn>
@@ -73,6 +76,7 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
         lp = {lp.x + look->offset.x, lp.y + look->offset.y, lp.z};
         ls = {ls.x * look->scale.x, ls.y * look->scale.y};
         st.alpha *= look->alpha;
+        st.motion *= look->scale.x == look->scale.y && look->scale.x > 0 ? look->scale.x : 0.0f;
     }
     st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
               parent.pos.z + lp.z};
@@ -798,7 +802,9 @@ void Runtime::BuildDrawList() {
         std::vector<DrawItem>& into = world ? dl.items : uiItems_;
         const std::size_t first = into.size();
         if (world) {
-            worldItems.Add(o, st.pos, st.scale);
+            // A tiny scale (a pop from nothing) is drawn as it is.
+            const bool moving = st.motion > 0.05f && st.motion != 1.0f;
+            worldItems.Add(o, st.pos, st.scale, moving ? st.motion : 1.0f);
         } else {
             widgets.Add(o, st.screen, st.uiScale, st.uiShift);
         }

@@ -391,10 +391,11 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frames_drawn_whole() {
     return g ? static_cast<double>(g->renderer.FramesDrawnWhole()) : 0;
 }
 
-// The last frame drawn again over the whole canvas, for the test that compares it with pieces.
-EMSCRIPTEN_KEEPALIVE void qm_web_redraw_all() {
+// The last frame drawn again over the whole canvas, for the test that compares it with pieces;
+// `exact` draws its moving items exactly rather than from their pictures.
+EMSCRIPTEN_KEEPALIVE void qm_web_redraw_all(int exact) {
     if (g) {
-        g->renderer.RedrawAll();
+        g->renderer.RedrawAll(exact != 0);
     }
 }
 
