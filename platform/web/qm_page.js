@@ -565,7 +565,8 @@ var QM = {
     if (QM.bundles[folder]) return;
     QM.bundles[folder] = 'asked';
     QM.packs[folder] = { tries: 0, bad: 0, timer: 0, offline: false, waitedAt: 0 };
-    QM.fetchBundle(folder);
+    // Asked from inside a frame (the game screen's load): the fetch starts in the next task.
+    setTimeout(function () { QM.fetchBundle(folder); }, 0);
   },
   warn: function (text) {
     QM.send(function () { Module.ccall('qm_web_log', null, ['number', 'string'], [1, text]); });
@@ -657,8 +658,13 @@ var QM = {
     var pack = QM.packs[folder];
     if (!pack) return;
     pack.waitedAt = performance.now();
-    QM.updateCard();
+    if (!QM.cardAsked) {
+      // Asked from inside a frame: the page's elements change in the next task.
+      QM.cardAsked = true;
+      setTimeout(function () { QM.cardAsked = false; QM.updateCard(); }, 0);
+    }
   },
+  cardAsked: false,
   // A level whose pack waits for the network: a card over the board says so. A page element,
   // since the page is what knows the network's state; it goes once the pack has come or the
   // board has stopped asking (the player went back).
@@ -746,7 +752,8 @@ var QM = {
   // (the browser releases it) and asks again when it shows ---
   keepScreenOn: function (on) {
     QM.screenWanted = on;
-    QM.updateScreenLock();
+    // Asked at the end of a frame (the game screen's load): the request waits for the next task.
+    setTimeout(QM.updateScreenLock, 0);
   },
   updateScreenLock: function () {
     var want = QM.screenWanted && document.visibilityState === 'visible';
