@@ -15,6 +15,11 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene) {
+    Register(registerGame);
+    return Start(scene);
+}
+
+void GameHost::Register(const GameRegistration& registerGame) {
     if (services_.sound != &sounds_) {
         sounds_.SetPlayer(services_.sound);
         services_.sound = &sounds_;
@@ -31,6 +36,10 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
         registerGame(rt, services_);
     }
     rt.SetServices(services_);
+}
+
+bool GameHost::Start(std::string_view scene) {
+    Runtime& rt = *runtime_;
     std::string first(scene);
     if (first.empty()) {
         if (rt.SceneNames().empty()) {

@@ -48,6 +48,10 @@ class GameHost {
     // runtime the services as the registration left them and loads the first registered scene,
     // or `scene` when one is named. False, with a log line, when there is no such scene.
     bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
+    // Boot's two halves, for a front end that runs each in a task of its own: Register reads
+    // the settings and installs the game, Start then loads the first scene.
+    void Register(const GameRegistration& registerGame);
+    bool Start(std::string_view scene = {});
 
     // A tap at the object's aim point (AimPoint), through the same dispatch and gates as a
     // player's: the accessibility mirror's press. False, and nothing pressed, when the object is

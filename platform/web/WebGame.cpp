@@ -103,6 +103,8 @@ struct WebGameState {
     GameHost host{750, 1334};
     std::unique_ptr<WebInput> input;
     GameRegistration registerGame;
+    bool rootRead = false;
+    bool registered = false;
     bool booted = false;
     std::optional<double> lastFrame;
     bool screenOn = false;
@@ -132,8 +134,6 @@ void RunWebGame(const GameRegistration& registerGame) {
     g->resources = std::make_unique<WebResources>(
         [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); },
         [](const std::string& folder) { qm_js_pack_waited(folder.c_str()); });
-    PageText root(qm_js_take_root_bundle(), &std::free);
-    g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
     Runtime& rt = g->host.GetRuntime();
     g->input = std::make_unique<WebInput>(rt);
     Services& services = g->host.GetServices();
@@ -149,8 +149,9 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     rt.SetSystemDark(qm_js_prefers_dark() != 0);
     g->registerGame = registerGame;
-    // The page sets the real size now and asks for the first frame, which boots the game: a save
-    // in a scene's Start then holds the frames that follow until storage answers.
+    // The page sets the real size now and asks for the first frame, which boots the game (in tasks
+    // of their own before it: qm_web_read_root, qm_web_register, qm_web_boot): a save in a
+    // scene's Start then holds the frames that follow until storage answers.
     qm_js_start();
 }
 
@@ -182,12 +183,31 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
 }
 
-// Boots the game (its registration and first scene) in a task of its own, after the canvas is
-// sized and ahead of the first frame's, so that none of them holds the page long.
+// The start-up after main, one task each so that none holds the page long: the canvas is sized
+// (qm_web_size_canvas), the files at the data root the page fetched are read, the game installs
+// itself, its first scene is built (qm_web_boot), and the first frame follows. Each of these
+// steps runs those before it that have not run yet.
+EMSCRIPTEN_KEEPALIVE void qm_web_read_root() {
+    if (g && !g->rootRead) {
+        g->rootRead = true;
+        qm::PageText root(qm_js_take_root_bundle(), &std::free);
+        g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_web_register() {
+    qm_web_read_root();
+    if (g && !g->registered) {
+        g->registered = true;
+        g->host.Register(g->registerGame);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void qm_web_boot() {
+    qm_web_register();
     if (g && !g->booted) {
         g->booted = true;
-        g->host.Boot(g->registerGame);
+        g->host.Start();
     }
 }
 
