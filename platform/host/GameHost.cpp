@@ -28,8 +28,11 @@ void GameHost::Register(const GameRegistration& registerGame) {
         opened_.SetOpener(services_.browser);
         services_.browser = &opened_;
     }
-    settings_ = ReadSettings(services_.resources);
-    services_.settings = settings_ ? &*settings_ : nullptr;
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        settings_ = ReadSettings(services_.resources);
+        services_.settings = settings_ ? &*settings_ : nullptr;
+    }
     Runtime& rt = *runtime_;
     rt.SetServices(services_);
     if (registerGame) {

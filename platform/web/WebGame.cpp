@@ -102,9 +102,9 @@ struct WebGameState {
     CanvasRenderer renderer{measurer};
     GameHost host{750, 1334};
     std::unique_ptr<WebInput> input;
-    GameRegistration registerGame;
+    std::vector<GameRegistration> parts;  // the game's installation, in order
+    std::size_t registered = 0;           // the parts installed
     bool rootRead = false;
-    bool registered = false;
     bool booted = false;
     std::optional<double> lastFrame;
     bool screenOn = false;
@@ -118,7 +118,7 @@ WebGameState* g = nullptr;
 
 }  // namespace
 
-void RunWebGame(const GameRegistration& registerGame) {
+void RunWebGame(std::vector<GameRegistration> parts) {
     g = new WebGameState();  // lives as long as the page
     Log::SetSink(&g->logs);
     int length = 0;
@@ -148,7 +148,7 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetTargetFrameRate(60);
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     rt.SetSystemDark(qm_js_prefers_dark() != 0);
-    g->registerGame = registerGame;
+    g->parts = std::move(parts);
     // The page sets the real size now and asks for the first frame, which boots the game (in tasks
     // of their own before it: qm_web_read_root, qm_web_register, qm_web_boot): a save in a
     // scene's Start then holds the frames that follow until storage answers.
@@ -185,8 +185,8 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
 
 // The start-up after main, one task each so that none holds the page long: the canvas is sized
 // (qm_web_size_canvas), the files at the data root the page fetched are read, the game installs
-// itself, its first scene is built (qm_web_boot), and the first frame follows. Each of these
-// steps runs those before it that have not run yet.
+// itself a part at a time (qm_web_register), its first scene is built (qm_web_boot), and the
+// first frame follows. Each of these steps runs those before it that have not run yet.
 EMSCRIPTEN_KEEPALIVE void qm_web_read_root() {
     if (g && !g->rootRead) {
         g->rootRead = true;
@@ -195,16 +195,19 @@ EMSCRIPTEN_KEEPALIVE void qm_web_read_root() {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void qm_web_register() {
+// Installs the next part of the game; 1 while parts remain.
+EMSCRIPTEN_KEEPALIVE int qm_web_register() {
     qm_web_read_root();
-    if (g && !g->registered) {
-        g->registered = true;
-        g->host.Register(g->registerGame);
+    if (!g || g->registered >= g->parts.size()) {
+        return 0;
     }
+    g->host.Register(g->parts[g->registered++]);
+    return g->registered < g->parts.size() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void qm_web_boot() {
-    qm_web_register();
+    while (qm_web_register() != 0) {
+    }
     if (g && !g->booted) {
         g->booted = true;
         g->host.Start();

@@ -784,9 +784,9 @@ var QM = {
                audioRan: QM.audioRan };
     };
     // One task sizes the canvas (the page has most likely given it its pixels already), the next
-    // reads the settings file, the next installs the game, the next builds its first scene, the
-    // next runs the first frame without waiting for an animation frame, and the browser paints it
-    // in a last one: none is long.
+    // reads the settings file, the next ones install the game a part each, the next builds its
+    // first scene, the next runs the first frame without waiting for an animation frame, and the
+    // browser paints it in a last one: none is long.
     var step = function (fn) {
       try { fn(); return true; } catch (e) {
         QM.stopped = true;
@@ -797,7 +797,7 @@ var QM = {
     var steps = [
       function () { Module._qm_web_size_canvas(); QM.allocate(); },
       Module._qm_web_read_root,
-      Module._qm_web_register,
+      function register() { if (Module._qm_web_register()) steps.unshift(register); },
       Module._qm_web_boot
     ];
     var next = function () {
