@@ -28,7 +28,7 @@ say "building the release tree"
 cmake -S . -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_WERROR=ON >"$out/configure.log" 2>&1 \
   || { tail -n 30 "$out/configure.log"; exit 1; }
 cmake --build "$rel" -j "$jobs" --target quillmark min_sdl_window first_frame_stamp puzzle_bench \
-  puzzle_level_start qm_packs quillmark-headless >"$out/build.log" 2>&1 || { tail -n 30 "$out/build.log"; exit 1; }
+  puzzle_level_start qm_packs quillmark-headless desktop_frame_cost >"$out/build.log" 2>&1 || { tail -n 30 "$out/build.log"; exit 1; }
 
 # --- level start ---
 if [[ "$skip" != *" level "* ]]; then
@@ -72,7 +72,7 @@ if [[ "$skip" != *" desktop "* ]]; then
   say "desktop: $runs interleaved starts of the game and of a minimal SDL2 window under Xvfb"
   python3 bench/frontends/desktop_figures.py --game "$rel/app/desktop/quillmark" --data "$rel/data" \
     --min "$rel/bench/frontends/min_sdl_window" --stamp "$rel/bench/frontends/libfirst_frame_stamp.so" \
-    --runs "$runs" --out "$out/desktop.json"
+    --frame-cost "$rel/bench/frontends/desktop_frame_cost" --runs "$runs" --out "$out/desktop.json"
 fi
 
 # --- web ---

@@ -51,6 +51,8 @@ def main():
     ap.add_argument("--stamp", required=True)
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--baseline", help="another build of the game, run interleaved as 'baseline'")
+    ap.add_argument("--frame-cost", help="desktop_frame_cost: CPU per frame drawn in pieces and whole")
     a = ap.parse_args()
 
     helptext = subprocess.run([a.game, "--help"], capture_output=True, text=True).stdout
@@ -58,6 +60,8 @@ def main():
     work = tempfile.mkdtemp(prefix="qm-figures-")
     game = [a.game, "--data", a.data, "--prefs", os.path.join(work, "prefs.txt"), "--exit-after", "2"]
     variants["game"] = game
+    if a.baseline:
+        variants["baseline"] = [a.baseline] + game[1:]
     if "--gl" in helptext:
         variants["game --gl"] = game + ["--gl"]
     if "--software" in helptext:
@@ -87,11 +91,24 @@ def main():
                 names.reverse()
             for name in names:
                 results[name].append(run_once(variants[name], env, stamp_file))
+        frame_cost = None
+        if a.frame_cost:
+            path = os.path.join(work, "frame-cost.json")
+            fc_env = {k: v for k, v in env.items() if k not in ("LD_PRELOAD", "QM_FIRST_FRAME_OUT")}
+            r = subprocess.run([a.frame_cost, "--data", a.data, "--json", path], env=fc_env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if r.returncode == 0 and os.path.exists(path):
+                with open(path) as f:
+                    frame_cost = json.load(f)
+            else:
+                print("desktop figures: the frame cost did not run: " + r.stderr.strip())
     finally:
         xvfb.terminate()
         xvfb.wait()
 
     out = {"minRenderer": variants["min"][2]}
+    if frame_cost:
+        out["frameCost"] = frame_cost
     for name, runs in results.items():
         ok = [r for r in runs if r["rc"] == 0 and r["firstFrameMs"] is not None]
         entry = {"runs": len(runs), "ok": len(ok)}

@@ -171,8 +171,10 @@ async function watched(page, ms = 8000) {
   return null;
 }
 
-// The game's state from inside a frame's aftermath (a save may be holding the page's own hook).
-const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_state()))';
+// The scene and the board from inside a frame's aftermath (a save may be holding the page's own
+// hook): the page's narrow hook, so that the check after every frame costs about what the minimal
+// page's does (the whole state takes milliseconds); a page without it answers with the whole state.
+const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_board ? Module._qm_web_board() : Module._qm_web_state()))';
 
 // A level at `cpu` throttling (MAVREN's first, or the one a stored game opens in `pack`): each
 // group's blank tap and option tap timed to the frame that shows it (unless `quick`: then only
@@ -252,8 +254,10 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
   const cells = s && s.board ? s.board.cells.length : null;
   await context.close();
   const gaps = [];
-  // Every interval while frames run; a second without one is the end of the motion.
-  if (wave) for (let i = 1; i < wave.length && wave[i] - wave[i - 1] < 1000; i++) gaps.push(wave[i] - wave[i - 1]);
+  // Every interval while frames run. Half a second without one is the end of the wave: the page
+  // rests before the quote panel comes (0.6 s after the wave on a long board), whose frames are
+  // not the wave's.
+  if (wave) for (let i = 1; i < wave.length && wave[i] - wave[i - 1] < 500; i++) gaps.push(wave[i] - wave[i - 1]);
   return {
     packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
     packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),

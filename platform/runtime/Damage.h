@@ -25,13 +25,14 @@ class DamageTracker {
     Rect Bounds(const DrawItem& item);
     // Whether item `index` of the last Between's `after` touches the rectangle.
     bool Touches(std::size_t index, const Rect& r) const;
+    // Every pixel an image's primitives may touch, in the image's own pixels (y down).
+    Rect ImageBounds(const ImageRef& image);
 
     // Past this share of the screen a full redraw costs no more than the pieces.
     static constexpr float kFullShare = 0.6f;
     static constexpr std::size_t kMaxRects = 12;
 
   private:
-    Rect ImageBounds(const ImageRef& image);
     void Add(Rect r);
     bool Grow(Rect& r) const;
 

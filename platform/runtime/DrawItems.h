@@ -17,8 +17,9 @@ class WorldItems {
   public:
     WorldItems(const Camera& camera, const TextMeasurer& measure, Rect screen,
                std::vector<DrawItem>& items, std::vector<int>& keys);
-    // The object's sprite and world text, at its world position and scale.
-    void Add(const GameObject& o, Vec3 pos, Vec2 scale);
+    // The object's sprite and world text, at its world position and scale, of which `motion`
+    // is the part its looks' scale tweens add (1 at rest, see DrawImage).
+    void Add(const GameObject& o, Vec3 pos, Vec2 scale, float motion = 1);
     // Orders the items by sort key (tree order within a key), leaving room for `extra` more.
     void Sort(std::vector<DrawItem>& scratch, std::size_t extra);
 

@@ -15,6 +15,10 @@ struct DrawImage {
     ImageRef image;
     Rect dest;
     Color32 color;
+    // How much a motion (a scale tween) scales the item over its size at rest; 1 at rest. A back
+    // end may draw a moving item from a picture of it at rest, scaled: it looks the same while
+    // it moves, and an item at rest is always drawn exactly.
+    float motion = 1;
     friend bool operator==(const DrawImage&, const DrawImage&) = default;
 };
 
@@ -34,6 +38,7 @@ struct DrawText {
     Color32 color;
     Rect rect;
     TextAlign align;
+    float motion = 1;  // as DrawImage's
     friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 

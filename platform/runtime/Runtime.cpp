@@ -58,6 +58,9 @@ struct WalkState {
     float alpha = 1;
     Vec2 uiScale{1, 1};
     Vec2 uiShift;
+    // The uniform scale the looks from the root down add (a scale tween); 0 once one of them
+    // scales unevenly or mirrors, which is drawn as it is.
+    float motion = 1;
 };
 
 template <bool kDrawn, class Fn>
@@ -73,6 +76,7 @@ void WalkNode(GameObject& o, const WalkState& parent, Fn& fn) {
         lp = {lp.x + look->offset.x, lp.y + look->offset.y, lp.z};
         ls = {ls.x * look->scale.x, ls.y * look->scale.y};
         st.alpha *= look->alpha;
+        st.motion *= look->scale.x == look->scale.y && look->scale.x > 0 ? look->scale.x : 0.0f;
     }
     st.pos = {parent.pos.x + parent.scale.x * lp.x, parent.pos.y + parent.scale.y * lp.y,
               parent.pos.z + lp.z};
@@ -462,14 +466,13 @@ void Runtime::PostToMain(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void Runtime::RunOneFrame(double dt) {
+void Runtime::RunOneFrame(double dt, bool draw) {
     if (held_) {
         // The game stands still under the hold card: only resizes and the picture go on.
         ++frame_;
         ProcessEvents();
-        BuildDrawList();
-        if (renderer_) {
-            renderer_->Draw(drawList_);
+        if (draw) {
+            DrawFrame();
         }
         return;
     }
@@ -502,6 +505,12 @@ void Runtime::RunOneFrame(double dt) {
         DoLoadScene(name);
     }
     StepTweens();
+    if (draw) {
+        DrawFrame();
+    }
+}
+
+void Runtime::DrawFrame() {
     BuildDrawList();
     if (renderer_) {
         renderer_->Draw(drawList_);
@@ -793,7 +802,9 @@ void Runtime::BuildDrawList() {
         std::vector<DrawItem>& into = world ? dl.items : uiItems_;
         const std::size_t first = into.size();
         if (world) {
-            worldItems.Add(o, st.pos, st.scale);
+            // A tiny scale (a pop from nothing) is drawn as it is.
+            const bool moving = st.motion > 0.05f && st.motion != 1.0f;
+            worldItems.Add(o, st.pos, st.scale, moving ? st.motion : 1.0f);
         } else {
             widgets.Add(o, st.screen, st.uiScale, st.uiShift);
         }

@@ -17,14 +17,14 @@ WorldItems::WorldItems(const Camera& camera, const TextMeasurer& measure, Rect s
       items_(items),
       keys_(keys) {}
 
-void WorldItems::Add(const GameObject& o, Vec3 pos, Vec2 scale) {
+void WorldItems::Add(const GameObject& o, Vec3 pos, Vec2 scale, float motion) {
     if (auto* s = o.GetComponent<Sprite>(); s && s->image && s->color.a > 0) {
         Vec2 c = camera_.WorldToScreen(pos);
         Vec2 size{std::fabs(s->image->width * scale.x) / kPixelsPerUnit * ppu_,
                   std::fabs(s->image->height * scale.y) / kPixelsPerUnit * ppu_};
         Rect r = Rect::FromCenter(c, size);
         if (r.Overlaps(screen_)) {
-            items_.emplace_back(DrawImage{s->image, r, s->color});
+            items_.emplace_back(DrawImage{s->image, r, s->color, motion});
             keys_.push_back(s->sortOrder);
         }
     }
@@ -37,7 +37,8 @@ void WorldItems::Add(const GameObject& o, Vec3 pos, Vec2 scale) {
                                               : c.x - w * 0.5f;
         Rect r{x, c.y - px * 0.6f, w, px * 1.2f};
         if (r.Overlaps(screen_)) {
-            items_.emplace_back(DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}});
+            items_.emplace_back(
+                DrawText{t->text, px, t->color, r, {t->align, VAlign::Middle}, motion});
             keys_.push_back(t->sortOrder);
         }
     }

@@ -250,6 +250,13 @@ bool DesktopGame::OpenWindow() {
         Log::Error("font: no font found for \"" + options_.fontFamily + "\"; text is not drawn");
     }
     renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_.get(), font);
+    // Redrawing only what changed pays where SDL draws the pixels itself: on the software
+    // renderer a tap's frames cost a fifth and the solved wave's about half. Through GL (measured
+    // on a GL that draws on the CPU) the texture's copy makes a frame drawn whole a quarter
+    // dearer and the gains are uneven, so GL draws every frame whole as before.
+    SDL_RendererInfo info{};
+    renderer_->SetKeepPicture(SDL_GetRendererInfo(sdlRenderer_.get(), &info) == 0 &&
+                              (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     UpdateScale();
     return true;
 }
@@ -361,6 +368,11 @@ void DesktopGame::Handle(const SDL_Event& e) {
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 redraw_ = true;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->Invalidate(e.type == SDL_RENDER_DEVICE_RESET);
+            redraw_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/Log.h"
 
@@ -11,8 +12,10 @@ namespace qm::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Rendered strings kept beyond this are dropped once they go a frame unused.
+// Rendered strings kept beyond this are dropped once they go this many frames unused: a frame
+// drawn in pieces draws only some of the texts still on screen.
 constexpr std::size_t kTextCacheSoftLimit = 512;
+constexpr std::uint64_t kTextCacheFrames = 30;
 // Triangles take only the pixels whose centres they cover (the software rasteriser at half a
 // pixel's precision): a ring thinner than this loses runs of its outline, so a line of whole
 // pixels is drawn along its middle too.
@@ -304,113 +307,227 @@ void SdlRenderer::Flush() {
     verts_.clear();
 }
 
+void SdlRenderer::SetKeepPicture(bool keep) {
+    keep_ = keep;
+    if (!keep) {
+        target_.reset();
+        valid_ = false;
+    }
+}
+
+void SdlRenderer::Invalidate(bool deviceLost) {
+    valid_ = false;
+    if (deviceLost) {
+        target_.reset();
+        texts_.clear();
+    }
+}
+
+bool SdlRenderer::KeepTarget(int w, int h) {
+    if (target_ && targetW_ == w && targetH_ == h) {
+        return true;
+    }
+    target_.reset();
+    valid_ = false;
+    // The window's own format: the copy is a plain one, and the software renderer's blending
+    // rounds the same in the texture as in the window (it does not across formats).
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) {
+        Uint32 f = SDL_GetWindowPixelFormat(win);
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            if (SDL_Surface* s = SDL_GetWindowSurface(win)) {
+                f = s->format->format;  // what the renderer draws into
+            }
+        }
+        if (f != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(f) &&
+            SDL_BITSPERPIXEL(f) == 32) {
+            format = f;
+        }
+    }
+    for (Uint32 fmt : {format, Uint32{SDL_PIXELFORMAT_ARGB8888}}) {
+        target_.reset(SDL_CreateTexture(renderer_, fmt, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (target_) {
+            break;
+        }
+    }
+    if (!target_) {
+        Log::Info(std::string("renderer: every frame drawn whole (no kept picture: ") +
+                  SDL_GetError() + ")");
+        keep_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+    return true;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     int outW = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH_);
-    SDL_SetRenderDrawColor(renderer_, list.clearColor.r, list.clearColor.g, list.clearColor.b, 255);
-    SDL_RenderClear(renderer_);
-    auto H = static_cast<float>(outH_);
-    // Screen rectangles are bottom-left based with y up; SDL's are top-left based with y down.
-    auto flip = [H](const Rect& r) { return SDL_FRect{r.x, H - r.y - r.h, r.w, r.h}; };
-    for (const DrawItem& item : list.items) {
-        if (const auto* rect = std::get_if<DrawRect>(&item)) {
-            SDL_FRect r = flip(rect->rect);
-            auto outer = RoundRectOutline(r, rect->radius);
-            if (rect->strokeWidth <= 0) {
-                FillPolygon(outer, rect->color);
-            } else {
-                float sw = rect->strokeWidth;
-                SDL_FRect in{r.x + sw, r.y + sw, r.w - 2 * sw, r.h - 2 * sw};
-                auto inner = RoundRectOutline(in, std::max(0.0f, rect->radius - sw));
-                if (inner.size() == outer.size()) {
-                    FillRing(outer, inner, rect->color);
-                } else {
-                    outer.push_back(outer.front());
-                    Thick(outer, false, sw, rect->color);
-                }
-                if (sw < kWholeStroke) {
-                    SDL_FRect mid{r.x + sw * 0.5f, r.y + sw * 0.5f, r.w - sw, r.h - sw};
-                    PixelPath(RoundRectOutline(mid, std::max(0.0f, rect->radius - sw * 0.5f)),
-                              rect->color);
-                }
-            }
-        } else if (const auto* img = std::get_if<DrawImage>(&item)) {
-            if (!img->image || img->color.a == 0) {
-                continue;
-            }
-            const ImageAsset& a = *img->image;
-            SDL_FRect d = flip(img->dest);
-            float sx = d.w / std::max(1e-6f, a.width);
-            float sy = d.h / std::max(1e-6f, a.height);
-            auto map = [&](Vec2 p) { return SDL_FPoint{d.x + p.x * sx, d.y + p.y * sy}; };
-            auto mapRect = [&](const Rect& r) {
-                return SDL_FRect{d.x + r.x * sx, d.y + r.y * sy, r.w * sx, r.h * sy};
-            };
-            float lineScale = std::sqrt(std::fabs(sx * sy));
-            for (const ImagePrimitive& p : a.primitives) {
-                Color32 c = Multiply(p.color, img->color);
-                using K = ImagePrimitive::Kind;
-                switch (p.kind) {
-                    case K::FillRoundRect:
-                        FillPolygon(RoundRectOutline(mapRect(p.rect), p.radius * lineScale), c);
-                        break;
-                    case K::StrokeRoundRect: {
-                        SDL_FRect r = mapRect(p.rect);
-                        float lw = p.lineWidth * lineScale;
-                        // The stroke is centred on the rectangle's edge.
-                        SDL_FRect o{r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw};
-                        SDL_FRect i{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
-                        float rad = p.radius * lineScale;
-                        auto outer = RoundRectOutline(o, rad + lw * 0.5f);
-                        auto inner = RoundRectOutline(i, std::max(0.0f, rad - lw * 0.5f));
-                        if (outer.size() == inner.size()) {
-                            FillRing(outer, inner, c);
-                        } else {
-                            Thick(RoundRectOutline(r, rad), true, lw, c);
-                        }
-                        if (lw < kWholeStroke) {
-                            PixelPath(RoundRectOutline(r, rad), c);
-                        }
-                        break;
-                    }
-                    case K::FillEllipse:
-                        FillPolygon(EllipseOutline(mapRect(p.rect), EllipsePoints(mapRect(p.rect))),
-                                    c);
-                        break;
-                    case K::StrokeEllipse: {
-                        SDL_FRect r = mapRect(p.rect);
-                        float lw = p.lineWidth * lineScale;
-                        const SDL_FRect outer{r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw};
-                        const SDL_FRect inner{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
-                        const int n = EllipsePoints(outer);
-                        FillRing(EllipseOutline(outer, n), EllipseOutline(inner, n), c);
-                        if (lw < kWholeStroke) {
-                            PixelPath(EllipseOutline(r, EllipsePoints(r)), c);
-                        }
-                        break;
-                    }
-                    case K::Polyline: {
-                        std::vector<SDL_FPoint> pts;
-                        pts.reserve(p.points.size());
-                        for (Vec2 v : p.points) {
-                            pts.push_back(map(v));
-                        }
-                        Thick(pts, p.closed, p.lineWidth * lineScale, c);
-                        break;
-                    }
-                    case K::Text:
-                        DrawTextBox(p.text, p.fontPx * std::fabs(sy), c, mapRect(p.rect), p.align);
-                        break;
-                }
-            }
-        } else if (const auto* text = std::get_if<DrawText>(&item)) {
-            DrawTextBox(text->text, text->fontPx, text->color, flip(text->rect), text->align);
+    const Color32 clear = list.clearColor;
+    // The first frame is drawn whole anyway: straight to the window, so the start waits for no
+    // texture; the picture is kept from the next one on.
+    if (!keep_ || frame_ == 1 || outW <= 0 || outH_ <= 0 || !KeepTarget(outW, outH_)) {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+        for (const DrawItem& item : list.items) {
+            DrawItemOn(item);
         }
+        Flush();
+        ++whole_;
+    } else {
+        std::optional<std::vector<Rect>> damage;
+        // A list laid out for another size (a resize on its way) is drawn whole.
+        if (valid_ && list.width == outW && list.height == outH_) {
+            damage = list == last_ ? std::vector<Rect>{} : damage_.Between(last_, list);
+        }
+        SDL_SetRenderTarget(renderer_, target_.get());
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        if (!damage) {
+            SDL_RenderClear(renderer_);
+            for (const DrawItem& item : list.items) {
+                DrawItemOn(item);
+            }
+            Flush();
+            ++whole_;
+        } else {
+            const auto H = static_cast<float>(outH_);
+            for (const Rect& r : *damage) {
+                // Whole pixels already; y flips to SDL's top-left origin.
+                const SDL_Rect clip{static_cast<int>(r.x), static_cast<int>(H - r.y - r.h),
+                                    static_cast<int>(r.w), static_cast<int>(r.h)};
+                SDL_RenderSetClipRect(renderer_, &clip);
+                // A clear ignores the clip: the piece is filled with the clear colour instead.
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+                SDL_RenderFillRect(renderer_, &clip);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                for (std::size_t i = 0; i < list.items.size(); ++i) {
+                    if (damage_.Touches(i, r)) {
+                        DrawItemOn(list.items[i]);
+                    }
+                }
+                Flush();
+            }
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_.get(), nullptr, nullptr);
+        if (!valid_ || !(list == last_)) {
+            last_ = list;
+        }
+        valid_ = true;
     }
-    Flush();
     if (texts_.size() > kTextCacheSoftLimit) {
-        std::erase_if(texts_, [this](const auto& kv) { return kv.second.lastFrame != frame_; });
+        std::erase_if(texts_, [this](const auto& kv) {
+            return frame_ - kv.second.lastFrame > kTextCacheFrames;
+        });
+    }
+}
+
+void SdlRenderer::DrawItemOn(const DrawItem& item) {
+    // Screen rectangles are bottom-left based with y up; SDL's are top-left based with y down.
+    const auto H = static_cast<float>(outH_);
+    auto flip = [H](const Rect& r) { return SDL_FRect{r.x, H - r.y - r.h, r.w, r.h}; };
+    if (const auto* rect = std::get_if<DrawRect>(&item)) {
+        SDL_FRect r = flip(rect->rect);
+        auto outer = RoundRectOutline(r, rect->radius);
+        if (rect->strokeWidth <= 0) {
+            FillPolygon(outer, rect->color);
+        } else {
+            float sw = rect->strokeWidth;
+            SDL_FRect in{r.x + sw, r.y + sw, r.w - 2 * sw, r.h - 2 * sw};
+            auto inner = RoundRectOutline(in, std::max(0.0f, rect->radius - sw));
+            if (inner.size() == outer.size()) {
+                FillRing(outer, inner, rect->color);
+            } else {
+                outer.push_back(outer.front());
+                Thick(outer, false, sw, rect->color);
+            }
+            if (sw < kWholeStroke) {
+                SDL_FRect mid{r.x + sw * 0.5f, r.y + sw * 0.5f, r.w - sw, r.h - sw};
+                PixelPath(RoundRectOutline(mid, std::max(0.0f, rect->radius - sw * 0.5f)),
+                          rect->color);
+            }
+        }
+    } else if (const auto* img = std::get_if<DrawImage>(&item)) {
+        DrawImageItem(*img);
+    } else if (const auto* text = std::get_if<DrawText>(&item)) {
+        DrawTextBox(text->text, text->fontPx, text->color, flip(text->rect), text->align);
+    }
+}
+
+void SdlRenderer::DrawImageItem(const DrawImage& item) {
+    if (!item.image || item.color.a == 0) {
+        return;
+    }
+    const ImageAsset& a = *item.image;
+    const Rect& dest = item.dest;
+    SDL_FRect d{dest.x, static_cast<float>(outH_) - dest.y - dest.h, dest.w, dest.h};
+    float sx = d.w / std::max(1e-6f, a.width);
+    float sy = d.h / std::max(1e-6f, a.height);
+    auto map = [&](Vec2 p) { return SDL_FPoint{d.x + p.x * sx, d.y + p.y * sy}; };
+    auto mapRect = [&](const Rect& r) {
+        return SDL_FRect{d.x + r.x * sx, d.y + r.y * sy, r.w * sx, r.h * sy};
+    };
+    float lineScale = std::sqrt(std::fabs(sx * sy));
+    for (const ImagePrimitive& p : a.primitives) {
+        Color32 c = Multiply(p.color, item.color);
+        using K = ImagePrimitive::Kind;
+        switch (p.kind) {
+            case K::FillRoundRect:
+                FillPolygon(RoundRectOutline(mapRect(p.rect), p.radius * lineScale), c);
+                break;
+            case K::StrokeRoundRect: {
+                SDL_FRect r = mapRect(p.rect);
+                float lw = p.lineWidth * lineScale;
+                // The stroke is centred on the rectangle's edge.
+                SDL_FRect o{r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw};
+                SDL_FRect i{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
+                float rad = p.radius * lineScale;
+                auto outer = RoundRectOutline(o, rad + lw * 0.5f);
+                auto inner = RoundRectOutline(i, std::max(0.0f, rad - lw * 0.5f));
+                if (outer.size() == inner.size()) {
+                    FillRing(outer, inner, c);
+                } else {
+                    Thick(RoundRectOutline(r, rad), true, lw, c);
+                }
+                if (lw < kWholeStroke) {
+                    PixelPath(RoundRectOutline(r, rad), c);
+                }
+                break;
+            }
+            case K::FillEllipse:
+                FillPolygon(EllipseOutline(mapRect(p.rect), EllipsePoints(mapRect(p.rect))), c);
+                break;
+            case K::StrokeEllipse: {
+                SDL_FRect r = mapRect(p.rect);
+                float lw = p.lineWidth * lineScale;
+                const SDL_FRect outer{r.x - lw * 0.5f, r.y - lw * 0.5f, r.w + lw, r.h + lw};
+                const SDL_FRect inner{r.x + lw * 0.5f, r.y + lw * 0.5f, r.w - lw, r.h - lw};
+                const int n = EllipsePoints(outer);
+                FillRing(EllipseOutline(outer, n), EllipseOutline(inner, n), c);
+                if (lw < kWholeStroke) {
+                    PixelPath(EllipseOutline(r, EllipsePoints(r)), c);
+                }
+                break;
+            }
+            case K::Polyline: {
+                std::vector<SDL_FPoint> pts;
+                pts.reserve(p.points.size());
+                for (Vec2 v : p.points) {
+                    pts.push_back(map(v));
+                }
+                Thick(pts, p.closed, p.lineWidth * lineScale, c);
+                break;
+            }
+            case K::Text:
+                DrawTextBox(p.text, p.fontPx * std::fabs(sy), c, mapRect(p.rect), p.align);
+                break;
+        }
     }
 }
 

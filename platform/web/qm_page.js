@@ -32,6 +32,10 @@ var QM = {
   alignKey: -1,        // and its text alignment and baseline
   measureFont: '',
   pieces: [],          // the rectangles the last frame drew, when it drew only those
+  pictures: [],        // pictures of moving images at rest, by the renderer's number
+  textPictures: new Map(),  // pictures of moving texts at rest, by text, size, colour, alignment
+  easel: null,         // the offscreen canvas pictures are drawn on, where the browser has one
+  kept: null,          // the drawing context and its known settings while a picture is drawn
   frameTimes: [],
   logLines: [],        // the game's information lines waiting for the console
   logTimer: 0,
@@ -136,15 +140,69 @@ var QM = {
     var ctx = QM.ctx;
     if (QM.ctxFont !== px) { ctx.font = px + 'px ' + QM.font; QM.ctxFont = px; }
     QM.fillColor(r, g, b, a);
+    QM.textAlign(halign, valign);
+    ctx.fillText(s, QM.anchor(halign, x, w), QM.anchor(valign, y, h));
+  },
+  textAlign: function (halign, valign) {
     var align = halign * 3 + valign;
     if (align !== QM.alignKey) {
-      ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
-      ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
+      QM.ctx.textAlign = halign === 0 ? 'left' : halign === 1 ? 'center' : 'right';
+      QM.ctx.textBaseline = valign === 0 ? 'top' : valign === 1 ? 'middle' : 'bottom';
       QM.alignKey = align;
     }
-    var tx = halign === 0 ? x : halign === 1 ? x + w / 2 : x + w;
-    var ty = valign === 0 ? y : valign === 1 ? y + h / 2 : y + h;
-    ctx.fillText(s, tx, ty);
+  },
+  // Where text aligned 0 (left, top), 1 (centre) or 2 (right, bottom) in [at, at + size] is put.
+  anchor: function (align, at, size) { return align === 0 ? at : align === 1 ? at + size / 2 : at + size; },
+  // Pictures of moving items are drawn this much larger than at rest (about the most a pulse
+  // swells an item), so that scaling them mostly shrinks them and their edges stay sharp.
+  pictureOver: 1.2,
+  // A text a scale tween moves: drawn once at its size at rest into a canvas of its own, then
+  // that canvas scaled, since every new size would shape and rasterise its glyphs anew.
+  textMoving: function (s, px, motion, r, g, b, a, x, y, w, h, halign, valign) {
+    var rest = Math.round(px / motion * 8) / 8, big = rest * QM.pictureOver;
+    var key = s + '\n' + rest + '\n' + (((r * 256 + g) * 256 + b) * 256 + a) + '\n' + (halign * 3 + valign);
+    var p = QM.textPictures.get(key);
+    if (!p) {
+      if (QM.textPictures.size >= 512) QM.dropPictures(QM.textPictures);
+      var pad = Math.ceil(0.3 * big + 2), cw = Math.ceil(QM.measure(s, big)) + 2 * pad;
+      var ch = Math.ceil(1.6 * big) + 2 * pad;  // accents and descenders within 0.8 em of the middle
+      p = { x: QM.anchor(halign, pad, cw - 2 * pad), y: QM.anchor(valign, pad, ch - 2 * pad), picture: null };
+      QM.pictureBegin(cw, ch);
+      QM.ctx.font = big + 'px ' + QM.font;
+      QM.fillColor(r, g, b, a);
+      QM.textAlign(halign, valign);
+      QM.ctx.fillText(s, p.x, p.y);
+      p.picture = QM.pictureEnd();
+      QM.textPictures.set(key, p);
+    }
+    var k = px / big, pic = p.picture;
+    QM.ctx.drawImage(pic, QM.anchor(halign, x, w) - p.x * k, QM.anchor(valign, y, h) - p.y * k,
+                     pic.width * k, pic.height * k);
+  },
+  // The calls between pictureBegin and pictureEnd draw into a picture w x h, transparent at
+  // first, instead of the page's canvas; pictureEnd gives it. A still image (an ImageBitmap)
+  // where the browser makes one: a canvas would be copied again each time it is drawn.
+  pictureBegin: function (w, h) {
+    if (!QM.easel && typeof OffscreenCanvas !== 'undefined') QM.easel = new OffscreenCanvas(1, 1);
+    var c = QM.easel && QM.easel.transferToImageBitmap ? QM.easel : document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    QM.kept = [QM.ctx, QM.ctxFont, QM.fillKey, QM.strokeKey, QM.alignKey, c];
+    QM.ctx = c.getContext('2d');
+    QM.forget();
+    QM.ctx.lineJoin = QM.ctx.lineCap = 'round';
+  },
+  pictureEnd: function () {
+    var k = QM.kept, c = k[5];
+    QM.kept = null;
+    QM.ctx = k[0]; QM.ctxFont = k[1]; QM.fillKey = k[2]; QM.strokeKey = k[3]; QM.alignKey = k[4];
+    return c === QM.easel ? c.transferToImageBitmap() : c;
+  },
+  pictureKeep: function (id) { var old = QM.pictures[id]; if (old && old.close) old.close(); QM.pictures[id] = QM.pictureEnd(); },
+  pictureDraw: function (id, x, y, w, h) { QM.ctx.drawImage(QM.pictures[id], x, y, w, h); },
+  dropPictures: function (all) {
+    all.forEach(function (p) { p = p.picture || p; if (p.close) p.close(); });
+    all.clear ? all.clear() : all.length = 0;
   },
   // An image's primitives are drawn in its own pixels: only the transform changes (outside an
   // image it is the identity), so no save and restore, and the styles set stay known.
@@ -232,17 +290,28 @@ var QM = {
     var i = QM.insets();
     QM.send(function () { Module._qm_web_viewport(w, h, ratio, i[0], i[1], i[2], i[3]); });
   },
-  // Inside a touch, click or key: creates the context, or wakes it where a browser lets only a
-  // gesture do that; it goes back to sleep a second later unless a sound plays.
-  unlockAudio: function () {
-    if (!QM.audio) {
-      var Ctx = window.AudioContext || window.webkitAudioContext;
-      if (!Ctx) return;
-      try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; return; }
-      QM.audio.onstatechange = function () { if (QM.audio.state === 'running') QM.audioRan = true; };
+  // Making the context holds the main thread for tens of milliseconds on a slow phone, too long
+  // for a tap's handler: it is made in idle time once the page is up, and a touch, click or key
+  // only resumes it (where a browser lets only a gesture do that). It waits suspended until then.
+  makeAudio: function () {
+    if (QM.audio) return;
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; return; }
+    QM.audio.onstatechange = function () {
+      if (QM.audio.state === 'running' && QM.unlocked) QM.audioRan = true;
+    };
+    if (QM.unlocked) {
       if (QM.audio.state === 'running') QM.audioRan = true;
-    }
-    QM.wakeAudio(0);
+      QM.wakeAudio(0);
+    } else if (QM.audio.state === 'running') QM.audio.suspend().catch(function () {});
+  },
+  unlocked: false,     // a touch, click or key has reached the page
+  // Inside a touch, click or key: wakes the context (made now when idle time has not come yet);
+  // it goes back to sleep a second later unless a sound plays.
+  unlockAudio: function () {
+    QM.unlocked = true;
+    if (!QM.audio) QM.makeAudio(); else QM.wakeAudio(0);
   },
   // A context left running keeps the browser's audio thread busy: it sleeps one second after the
   // last sound has ended.
@@ -257,6 +326,10 @@ var QM = {
   },
   listen: function () {
     var c = QM.canvas;
+    // The sound's context comes in the first idle time after the first animation frame.
+    requestAnimationFrame(function () {
+      if (window.requestIdleCallback) requestIdleCallback(QM.makeAudio); else setTimeout(QM.makeAudio, 200);
+    });
     var touch = function (phase) {
       return function (e) {
         e.preventDefault();
@@ -653,8 +726,8 @@ var QM = {
   soundPlay: function (id) {
     var clip = QM.clips[id], ctx = QM.audio;
     // A context still resuming (from the first touch, or from its sleep) plays the clip once it
-    // runs.
-    if (!clip || !ctx || ctx.state === 'closed') return false;
+    // runs; before any gesture the context may not start, so nothing plays.
+    if (!clip || !ctx || ctx.state === 'closed' || !QM.unlocked) return false;
     if (!clip.buffer) {
       var buf = ctx.createBuffer(1, clip.samples.length, clip.rate);
       var data = buf.getChannelData(0);
@@ -764,17 +837,20 @@ var QM = {
       return { wanted: QM.screenWanted, held: !!(l && l !== 'asking' && !l.released) };
     };
     // Draws the last frame again over the whole canvas and compares it with what the frames
-    // drawn in pieces left there: the pixels that differ and the largest difference of a channel.
-    window.qmRedrawCheck = function () {
+    // drawn in pieces left there: the pixels that differ, those by more than a quarter of a
+    // channel's range, and the largest difference of a channel. `exact` redraws the moving items
+    // exactly instead of from their pictures (and puts the pictures back after).
+    window.qmRedrawCheck = function (exact) {
       var c = QM.canvas, before = QM.ctx.getImageData(0, 0, c.width, c.height).data;
-      Module._qm_web_redraw_all();
-      var after = QM.ctx.getImageData(0, 0, c.width, c.height).data, differ = 0, most = 0;
+      Module._qm_web_redraw_all(exact ? 1 : 0);
+      var after = QM.ctx.getImageData(0, 0, c.width, c.height).data, differ = 0, far = 0, most = 0;
+      if (exact) Module._qm_web_redraw_all(0);
       for (var i = 0; i < before.length; i += 4) {
         var d = Math.max(Math.abs(before[i] - after[i]), Math.abs(before[i + 1] - after[i + 1]),
                          Math.abs(before[i + 2] - after[i + 2]));
-        if (d) { differ++; if (d > most) most = d; }
+        if (d) { differ++; if (d > 64) far++; if (d > most) most = d; }
       }
-      return { pixels: before.length / 4, differ: differ, most: most, whole: Module._qm_web_frames_drawn_whole(),
+      return { pixels: before.length / 4, differ: differ, far: far, most: most, whole: Module._qm_web_frames_drawn_whole(),
                frames: Module._qm_web_frames_drawn() };
     };
     window.qmTimings = function () {

@@ -156,6 +156,42 @@ TEST(Tweens, APopComesBackExactlyToRestAndTheObjectsOwnValuesNeverMove) {
     EXPECT_FALSE(s.rt.NeedsFrame());
 }
 
+// A back end may draw a moving item from a picture of it at rest: each item says how much the
+// looks' scale tweens (its own or a parent's) scale it, never its own scale, and 1 at rest.
+TEST(Tweens, ItemsSayHowMuchAScaleTweenScalesThemAndAreAtRestAfter) {
+    MotionScene s;
+    GameObject& letter = s.rt.CreateObject("letter", s.tile);
+    letter.AddComponent<WorldText>("Q", 40).sortOrder = 2;
+    s.rt.RunOneFrame(kDt);
+    auto drawn = [&] {
+        std::pair<DrawImage, DrawText> out;
+        for (const auto& item : s.rt.LastDrawList().items) {
+            if (const auto* d = std::get_if<DrawImage>(&item); d && d->image->name == "tile") {
+                out.first = *d;
+            } else if (const auto* t = std::get_if<DrawText>(&item); t && t->text == "Q") {
+                out.second = *t;
+            }
+        }
+        return out;
+    };
+    const auto [tileAtRest, letterAtRest] = drawn();
+    EXPECT_EQ(tileAtRest.motion, 1.0f);
+    EXPECT_EQ(letterAtRest.motion, 1.0f);
+    ASSERT_NE(s.rt.Animate(*s.tile, ScaleTween(1.0f, 1.2f, 0.2, Ease::Pulse)), 0u);
+    int moved = 0;
+    while (s.rt.NeedsFrame()) {
+        s.rt.RunOneFrame(kDt);
+        const auto [tile, text] = drawn();
+        moved += tile.motion != 1.0f ? 1 : 0;
+        EXPECT_NEAR(tile.motion, tile.dest.w / tileAtRest.dest.w, 1e-4);
+        EXPECT_EQ(text.motion, tile.motion);
+        EXPECT_NEAR(text.fontPx, letterAtRest.fontPx * text.motion, 1e-3);
+    }
+    EXPECT_GE(moved, 8);
+    EXPECT_EQ(drawn().first, tileAtRest);
+    EXPECT_EQ(drawn().second, letterAtRest);
+}
+
 TEST(Tweens, DelayTakeOverAndFadesThroughAPanel) {
     Runtime rt;
     GameObject& panel = rt.CreateObject("panel");

@@ -1,28 +1,40 @@
 // The desktop renderer on an in-memory surface: shapes of every size reach the pixels, tile
-// outlines stay whole.
+// outlines stay whole, and a picture redrawn in pieces is the one drawn whole.
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/FontLocator.h"
 #include "screens/Art.h"
+#include "tests/game/GameTestKit.h"
 
 namespace qm::sdl {
 namespace {
 
 struct Canvas {
-    Canvas(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
-                  SDL_FreeSurface),
+    Canvas(int w, int h, Uint32 format = SDL_PIXELFORMAT_RGBA32)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format), SDL_FreeSurface),
           renderer(SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer) {}
     // The pixel at (x, y), top-left origin.
     SDL_Color At(int x, int y) const {
         const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         const Uint8* p = row + x * 4;
         return {p[0], p[1], p[2], p[3]};
+    }
+    bool SameAs(const Canvas& o) const {
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* a = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            const auto* b = static_cast<const Uint8*>(o.surface->pixels) + y * o.surface->pitch;
+            if (std::memcmp(a, b, static_cast<std::size_t>(surface->w) * 4) != 0) {
+                return false;
+            }
+        }
+        return true;
     }
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer;
@@ -115,6 +127,82 @@ TEST(SdlRenderer, TileOutlinesAreWholeAtEverySize) {
         }
     }
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken, first " << broken.front();
+}
+
+// The real game's frames through a level (the screen opening, a blank picked, a fill, the
+// solved wave, the panel after it), each drawn by a renderer that redraws only what changed and by
+// one that draws every frame whole: the two pictures are the same, pixel for pixel, with text.
+TEST(SdlRenderer, APictureRedrawnInPiecesIsTheWholeOne) {
+    // Declared before the renderers, so it closes the library after their fonts.
+    struct Ttf {
+        Ttf() : own(TTF_WasInit() == 0 && TTF_Init() == 0) {}
+        ~Ttf() {
+            if (own) {
+                TTF_Quit();
+            }
+        }
+        bool own;
+    } ttf;
+    const std::string font = FindFontFile("DejaVu Sans");
+    HeadlessOptions o = test::GameOptions();
+    o.width = 450;
+    o.height = 800;
+    auto g = test::BootGame(0, 0, 0, true, o);
+    // The kept picture takes the output's format (here the one it takes without a window): in
+    // another one blending rounds a shade differently.
+    Canvas pieces(o.width, o.height, SDL_PIXELFORMAT_ARGB8888);
+    Canvas whole(o.width, o.height, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(pieces.renderer && whole.renderer);
+    SdlRenderer kept(pieces.renderer.get(), font), plain(whole.renderer.get(), font);
+    plain.SetKeepPicture(false);
+    std::vector<std::string> differ;
+    auto frames = [&](const std::string& what, int n) {
+        for (int k = 0; k < n; ++k) {
+            g->Frame();
+            const DrawList& list = g->Recorder().last;
+            kept.Draw(list);
+            plain.Draw(list);
+            if (!pieces.SameAs(whole)) {
+                differ.push_back(what + " +" + std::to_string(k));
+            }
+        }
+    };
+    frames("game screen", 30);
+    GameSceneCG* cg = GameSceneCG::Inst.Get();
+    ASSERT_NE(cg, nullptr);
+    auto blanks = cg->GetLstOfUnFilled();
+    ASSERT_GE(blanks.size(), 2u);
+    const LetterInfo& cell = cg->letterInfoLst[static_cast<std::size_t>(blanks[0].i)]
+                                              [static_cast<std::size_t>(blanks[0].j)];
+    std::string letter = cell.letter;
+    for (char& ch : letter) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    test::Press(*g, "letter_" + std::to_string(blanks[0].i) + "_" + std::to_string(blanks[0].j));
+    frames("picked", 20);
+    test::Press(*g, "optFrame/letter_" + letter);
+    frames("filled", 40);
+    const std::uint64_t wholeBefore = kept.FramesDrawnWhole();
+    test::SolveBoard(*g);
+    frames("solved", 200);
+    // Most of those frames were drawn in pieces, or the comparison proves little.
+    EXPECT_LT(kept.FramesDrawnWhole() - wholeBefore, (kept.FramesDrawn() - wholeBefore) / 2);
+    // An unchanged frame after a lost picture is drawn whole, and so are a list laid out for
+    // another size (a resize the game has not seen yet) and the frame after it.
+    const std::uint64_t wholeThen = kept.FramesDrawnWhole();
+    kept.Invalidate();
+    frames("after a reset", 2);
+    DrawList other = g->Recorder().last;
+    other.width -= 50;
+    kept.Draw(other);
+    plain.Draw(other);
+    if (!pieces.SameAs(whole)) {
+        differ.push_back("another size");
+    }
+    frames("after another size", 2);
+    EXPECT_EQ(kept.FramesDrawnWhole() - wholeThen, 3u);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " frames differ, first " << differ.front();
+    EXPECT_EQ(plain.FramesDrawnWhole(), plain.FramesDrawn());
 }
 
 }  // namespace

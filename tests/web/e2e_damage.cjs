@@ -1,6 +1,7 @@
 // The page draws only what changed: at moments through a level (a blank picked, a fill popping,
 // the solved wave, the success panel) the canvas is compared with the same frame drawn whole.
-// And a tap shows its result in the first frame after it.
+// Moving tiles, drawn from pictures of them at rest, look as drawn exactly. And a tap shows its
+// result in the first frame after it.
 'use strict';
 const { url, check, sleep, unsolved, launch, phone, kit, run } = require('./pagekit.cjs');
 
@@ -31,17 +32,19 @@ run(async () => {
     const tick = window.__tick = QM.tick;
     window.__ticks = [];
     QM.tick = function () {
+      const drawn = Module._qm_web_frames_drawn();
       tick();
       const st = JSON.parse(UTF8ToString(Module._qm_web_state()));
-      window.__ticks.push(st.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
-        .every((c) => (c.fillingLetter || '').toLowerCase() === letter));
+      window.__ticks.push({ filled: st.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === letter), drawn: Module._qm_web_frames_drawn() - drawn });
     };
   }, firstLetter);
   await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + firstLetter));
   await sleep(400);
   const ticks = await page.evaluate(() => { QM.tick = window.__tick; return window.__ticks; });
-  const at = ticks.indexOf(true);
-  check(at === 0, 'a tap on an option shows its fill in the first frame after the tap (frame ' + (at + 1) + ' of ' + ticks.length + ')');
+  const at = ticks.findIndex((t) => t.filled);
+  check(at === 0 && ticks[0].drawn === 1, 'a tap on an option shows its fill in the first frame after the tap, drawn once (frame ' +
+    (at + 1) + ' of ' + ticks.length + ', ' + (ticks[0] && ticks[0].drawn) + ' pictures)');
   await sleep(600);
   await compare('filled ' + firstLetter);
   const hidden = unsolved;
@@ -50,6 +53,7 @@ run(async () => {
     const left = hidden(s);
     if (!left.length || s.scene !== 'GameScene') break;
     const letter = left[0].letter.toLowerCase();
+    const lastGroup = new Set(left.map((c) => c.letter.toLowerCase())).size === 1;
     await k.tapObject(s, k.named(s, left[0].tile));
     await sleep(60);
     await compare('picking ' + letter);
@@ -57,9 +61,22 @@ run(async () => {
       o.name.toLowerCase() === 'letter_' + letter), null, 5000);
     if (!s) break;
     await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + letter));
+    if (lastGroup) break;
     for (const ms of [40, 120, 300]) { await sleep(ms); await compare('filling ' + letter + ' +' + ms); }
   }
-  for (let i = 0; i < 8; i++) { await sleep(250); await compare('wave ' + i); }
+  // The solved wave (it begins 0.4 s after the last fill), at moments through it: each check
+  // holds the page a while, and the wave goes on meanwhile.
+  const moving = [];
+  for (let i = 0; i < 10; i++) {
+    await compare('wave ' + i);
+    moving.push(await page.evaluate(() => window.qmRedrawCheck(true)));
+  }
+  // A moving tile is drawn from a picture of it at rest, scaled: against the same frame drawn
+  // exactly, only the edges of what moves differ, and those a little.
+  const drawnFromPictures = moving.filter((r) => r.differ > 0);
+  check(drawnFromPictures.length > 0 && drawnFromPictures.every((r) => r.far <= r.differ / 10),
+    'moving tiles drawn from their pictures look as drawn exactly (' + (drawnFromPictures.map((r) =>
+      r.differ + ' px differ, ' + r.far + ' by more than a quarter').join('; ') || 'no moment caught them moving') + ')');
   s = await k.waitFor((x) => x.objects.some((o) => o.name === 'btnOK'), null, 10000);
   if (s) { await k.tapObject(s, k.named(s, 'btnOK')); await sleep(150); await compare('success panel'); }
   const last = await compare('at rest');
@@ -69,6 +86,8 @@ run(async () => {
       : results.length + ' moments') + ')');
   check(last.frames - last.whole > 10, 'most frames draw only what changed (' + (last.frames - last.whole) +
     ' in pieces, ' + last.whole + ' whole)');
+  const kept = await page.evaluate(() => QM.pictures.length + QM.textPictures.size);
+  check(kept === 0, 'the pictures of the motion are let go once nothing moves (' + kept + ' kept)');
   check(k.errors().length === 0, 'no page errors');
   await browser.close();
 });
