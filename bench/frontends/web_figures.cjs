@@ -171,8 +171,10 @@ async function watched(page, ms = 8000) {
   return null;
 }
 
-// The game's state from inside a frame's aftermath (a save may be holding the page's own hook).
-const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_state()))';
+// The scene and the board from inside a frame's aftermath (a save may be holding the page's own
+// hook): the page's narrow hook, so that the check after every frame costs about what the minimal
+// page's does (the whole state takes milliseconds); a page without it answers with the whole state.
+const STATE = '() => JSON.parse(UTF8ToString(Module._qm_web_board ? Module._qm_web_board() : Module._qm_web_state()))';
 
 // A level at `cpu` throttling (MAVREN's first, or the one a stored game opens in `pack`): each
 // group's blank tap and option tap timed to the frame that shows it (unless `quick`: then only

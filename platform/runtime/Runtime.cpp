@@ -466,14 +466,13 @@ void Runtime::PostToMain(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void Runtime::RunOneFrame(double dt) {
+void Runtime::RunOneFrame(double dt, bool draw) {
     if (held_) {
         // The game stands still under the hold card: only resizes and the picture go on.
         ++frame_;
         ProcessEvents();
-        BuildDrawList();
-        if (renderer_) {
-            renderer_->Draw(drawList_);
+        if (draw) {
+            DrawFrame();
         }
         return;
     }
@@ -506,6 +505,12 @@ void Runtime::RunOneFrame(double dt) {
         DoLoadScene(name);
     }
     StepTweens();
+    if (draw) {
+        DrawFrame();
+    }
+}
+
+void Runtime::DrawFrame() {
     BuildDrawList();
     if (renderer_) {
         renderer_->Draw(drawList_);

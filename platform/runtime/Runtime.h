@@ -184,7 +184,11 @@ class Runtime {
     // that slept (a closed lid, a tab in the background) does not fast-forward minutes of adverts
     // and their timeouts in one step. Every front end hands its wall-clock interval as it is.
     static constexpr double kMaxFrameSeconds = 5.0;
-    void RunOneFrame(double dt);
+    // With draw false the frame ends before step 9: the draw list and the picture stay the last
+    // frame's until DrawFrame (or the next frame that draws), for a frame another follows at once.
+    void RunOneFrame(double dt, bool draw = true);
+    // Step 9 alone: the draw list of the objects as they are, handed to the renderer.
+    void DrawFrame();
     bool QuitRequested() const { return quit_; }
     // Whether another frame would change anything: input or callbacks waiting, a contact held, a
     // timed action due, a load or destroy pending, something moving (a tween or the scene fade),

@@ -20,6 +20,14 @@ nlohmann::json StateHooks::Sections() const {
     return out;
 }
 
+nlohmann::json StateHooks::SectionNamed(const std::string& name) const {
+    auto it = providers_.find(name);
+    if (it == providers_.end() || (it->second.owned && !it->second.owner)) {
+        return nullptr;
+    }
+    return it->second.fn();
+}
+
 void StateHooks::DropOrphans() {
     for (auto it = providers_.begin(); it != providers_.end();) {
         it = (it->second.owned && !it->second.owner) ? providers_.erase(it) : std::next(it);

@@ -23,6 +23,8 @@ class StateHooks {
     void Add(std::string name, Section fn, GameObject* owner = nullptr);
     // Every live section, by name.
     nlohmann::json Sections() const;
+    // One live section, or null when there is none by that name.
+    nlohmann::json SectionNamed(const std::string& name) const;
     // Forgets the sections whose owner is gone.
     void DropOrphans();
     void Clear() { providers_.clear(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host/AccessTree.h"
+#include "platform/host/StateDump.h"
 #include "platform/services/Clock.h"
 #include "platform/services/SystemRandom.h"
 #include "platform/web/CanvasRenderer.h"
@@ -107,6 +108,7 @@ struct WebGameState {
     std::optional<double> lastFrame;
     bool screenOn = false;
     std::string stateText;
+    std::string boardText;   // the last answer of qm_web_board
     std::string accessText;  // the last accessibility tree handed to the page
     std::string saidText;    // the last announcements handed to the page
     std::uint64_t said = 0;  // the announcer's place of the page's live region
@@ -209,11 +211,14 @@ EMSCRIPTEN_KEEPALIVE double qm_web_frame(double now) {
     qm_web_boot();
     double dt = g->lastFrame ? now - *g->lastFrame : 1.0 / 60.0;  // the runtime bounds it
     g->lastFrame = now;
-    rt.RunOneFrame(dt);
+    rt.RunOneFrame(dt, false);
     // A tap that began and ended between two frames has its release wait a frame after its
-    // press: that frame runs now, with no time passing, so the tap's result shows in this one.
+    // press: that frame runs now, with no time passing, so the tap's result shows in this one,
+    // and only it is drawn (the press's picture would never be seen).
     if (rt.HasQueuedInput() && !rt.Held()) {
         rt.RunOneFrame(0);
+    } else {
+        rt.DrawFrame();
     }
     if (rt.ScreenKeptOn() != g->screenOn) {
         g->screenOn = rt.ScreenKeptOn();
@@ -322,6 +327,19 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_state() {
     }
     g->stateText = g->host.StateLine(g->logs.TakeNew());
     return g->stateText.c_str();
+}
+
+// The scene's name and the board's section of the state (null off the game screen) as JSON;
+// valid until the next call. A check run after every frame asks this: the whole state costs
+// milliseconds.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_board() {
+    if (!g) {
+        return "{}";
+    }
+    const qm::Runtime& rt = g->host.GetRuntime();
+    g->boardText = qm::StateText(
+        {{"scene", rt.CurrentSceneName()}, {"board", rt.GetStateHooks().SectionNamed("board")}});
+    return g->boardText.c_str();
 }
 
 // The accessibility tree as JSON when it changed since the last call, else null (the mirror

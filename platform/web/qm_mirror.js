@@ -66,13 +66,18 @@ var QMA = {
     QM.send(function () { Module._qm_web_focus(id); });
   },
 
-  // After a frame: what the game said, at once, and the tree when the game changed it, never
-  // inside a frame: in idle time soon after a motion starts (a tap's result), once a second of a
-  // long motion, and in a task of its own once it rests; a motion's frames carry none of it.
+  // After a frame: what the game said, in the task right after the frame is shown (a change to
+  // the page's elements inside the frame would lay the page out before the frame shows), and the
+  // tree when the game changed it, never inside a frame: in idle time soon after a motion starts
+  // (a tap's result), once a second of a long motion, and in a task of its own once it rests; a
+  // motion's frames carry none of it.
   afterFrame: function (wait) {
     if (!QMA.root) return;
     var s = Module._qm_web_said();
-    if (s) QMA.live.textContent = JSON.parse(UTF8ToString(s)).join('. ');
+    if (s) {
+      var words = JSON.parse(UTF8ToString(s)).join('. ');
+      setTimeout(function () { QMA.live.textContent = words; }, 0);
+    }
     var now = performance.now();
     if (wait === 0) {
       var starts = !QMA.moving;

@@ -294,17 +294,28 @@ var QM = {
     var i = QM.insets();
     QM.send(function () { Module._qm_web_viewport(w, h, ratio, i[0], i[1], i[2], i[3]); });
   },
-  // Inside a touch, click or key: creates the context, or wakes it where a browser lets only a
-  // gesture do that; it goes back to sleep a second later unless a sound plays.
-  unlockAudio: function () {
-    if (!QM.audio) {
-      var Ctx = window.AudioContext || window.webkitAudioContext;
-      if (!Ctx) return;
-      try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; return; }
-      QM.audio.onstatechange = function () { if (QM.audio.state === 'running') QM.audioRan = true; };
+  // Making the context holds the main thread for tens of milliseconds on a slow phone, too long
+  // for a tap's handler: it is made in idle time once the page is up, and a touch, click or key
+  // only resumes it (where a browser lets only a gesture do that). It waits suspended until then.
+  makeAudio: function () {
+    if (QM.audio) return;
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    try { QM.audio = new Ctx(); } catch (e) { QM.audio = null; return; }
+    QM.audio.onstatechange = function () {
+      if (QM.audio.state === 'running' && QM.unlocked) QM.audioRan = true;
+    };
+    if (QM.unlocked) {
       if (QM.audio.state === 'running') QM.audioRan = true;
-    }
-    QM.wakeAudio(0);
+      QM.wakeAudio(0);
+    } else if (QM.audio.state === 'running') QM.audio.suspend().catch(function () {});
+  },
+  unlocked: false,     // a touch, click or key has reached the page
+  // Inside a touch, click or key: wakes the context (made now when idle time has not come yet);
+  // it goes back to sleep a second later unless a sound plays.
+  unlockAudio: function () {
+    QM.unlocked = true;
+    if (!QM.audio) QM.makeAudio(); else QM.wakeAudio(0);
   },
   // A context left running keeps the browser's audio thread busy: it sleeps one second after the
   // last sound has ended.
@@ -319,6 +330,10 @@ var QM = {
   },
   listen: function () {
     var c = QM.canvas;
+    // The sound's context comes in the first idle time after the first animation frame.
+    requestAnimationFrame(function () {
+      if (window.requestIdleCallback) requestIdleCallback(QM.makeAudio); else setTimeout(QM.makeAudio, 200);
+    });
     var touch = function (phase) {
       return function (e) {
         e.preventDefault();
@@ -715,8 +730,8 @@ var QM = {
   soundPlay: function (id) {
     var clip = QM.clips[id], ctx = QM.audio;
     // A context still resuming (from the first touch, or from its sleep) plays the clip once it
-    // runs.
-    if (!clip || !ctx || ctx.state === 'closed') return false;
+    // runs; before any gesture the context may not start, so nothing plays.
+    if (!clip || !ctx || ctx.state === 'closed' || !QM.unlocked) return false;
     if (!clip.buffer) {
       var buf = ctx.createBuffer(1, clip.samples.length, clip.rate);
       var data = buf.getChannelData(0);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Sprite.h"
@@ -292,6 +294,30 @@ TEST(Objects, FindByPathCloneAndIdsNeverReused) {
     EXPECT_GT(rt.CreateObject("later").Id(), old);
 }
 
+TEST(StateHooks, ASectionReadAloneBuildsNoOtherAndGoesWithItsOwner) {
+    Runtime rt;
+    GameObject& owner = rt.CreateObject("board");
+    int reads = 0;
+    StateHooks& hooks = rt.GetStateHooks();
+    hooks.Add(
+        "board",
+        [&] {
+            ++reads;
+            return nlohmann::json{{"cells", 3}};
+        },
+        &owner);
+    hooks.Add("other", [&] {
+        ++reads;
+        return nlohmann::json(1);
+    });
+    EXPECT_EQ(hooks.SectionNamed("board"), (nlohmann::json{{"cells", 3}}));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(hooks.SectionNamed("none").is_null());
+    rt.Destroy(owner);
+    rt.RunOneFrame(kDt);
+    EXPECT_TRUE(hooks.SectionNamed("board").is_null());
+}
+
 TEST(Objects, TemplatesStayOutOfTheSceneAndTheirCopiesJoinIt) {
     Runtime rt;
     std::vector<std::string> j;
@@ -350,6 +376,35 @@ struct PressScene {
         rt.RunOneFrame(kDt);
     }
 };
+
+// Counts the lists it is handed and keeps the last one's length.
+struct CountingRenderer final : Renderer {
+    int draws = 0;
+    std::size_t items = 0;
+    void Draw(const DrawList& list) override {
+        ++draws;
+        items = list.items.size();
+    }
+};
+
+TEST(Dispatch, ATapsPressFrameLeftUndrawnAndItsReleaseFrameDrawTheClickOnce) {
+    PressScene s;
+    CountingRenderer drawn;
+    s.rt.SetRenderer(&drawn);
+    const std::size_t before = s.rt.LastDrawList().items.size();
+    s.rt.Find("btn")->GetComponent<Button>()->AddListener(
+        [&s] { s.rt.Find("high")->SetActive(false); });
+    s.rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, {100, 100}));
+    s.rt.PushEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, {100, 100}));
+    s.rt.RunOneFrame(kDt, false);
+    EXPECT_EQ(drawn.draws, 0);
+    EXPECT_EQ(s.rt.LastDrawList().items.size(), before);
+    ASSERT_TRUE(s.rt.HasQueuedInput());  // the release waits for the next frame
+    s.rt.RunOneFrame(0);
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(drawn.draws, 1);
+    EXPECT_EQ(drawn.items, before - 1);  // the click's result is in that one picture
+}
 
 TEST(Dispatch, RayCastPicksTheHighestSortOrderUnderThePoint) {
     PressScene s;

@@ -88,6 +88,14 @@ async function main() {
   figures.packListMs = await page.evaluate(() => performance.now());
   figures.firstDrawMs = (await page.evaluate(() => window.qmTimings())).firstDrawMs;
   await shot('pack-list');
+  // The sound's context is made ahead of the first tap, in idle time, and waits asleep for it.
+  let early = null;
+  for (let i = 0; i < 100 && !(early && early.audio !== 'none'); i++) {
+    early = await page.evaluate(() => window.qmTimings());
+    await sleep(50);
+  }
+  check(early.audio === 'suspended' && !early.audioRan,
+    'the sound waits made and asleep before the first tap (' + early.audio + ')');
   // EASY's first level: several groups to fill, gesture on and solve (MAVREN's opener may hide
   // a single letter, which one fill solves).
   const pack = find(s, (o) => o.name === 'btnPack_EASY');
@@ -95,6 +103,17 @@ async function main() {
   s = await waitFor((x) => x.scene === 'GameScene' && x.board && x.board.cells.length > 0,
     'a tap on a pack opens the game screen');
   if (!s) throw new Error('no game screen');
+  // The narrow hook the figures' checks read after every frame answers as the whole state does.
+  let both = null;
+  for (let i = 0; i < 100 && !both; i++) {
+    // (while a save is on its way the state hook answers from before it)
+    both = await page.evaluate(() => !QM.commits &&
+      { b: JSON.parse(UTF8ToString(Module._qm_web_board())), w: window.qmState() });
+    if (!both) await sleep(20);
+  }
+  gameLog.push(...both.w.log); gameSounds.push(...both.w.sounds);
+  check(both.b.scene === both.w.scene && JSON.stringify(both.b.board) === JSON.stringify(both.w.board),
+    'the board hook gives the scene and the board as the state does');
   const sound = await page.evaluate(() => window.qmTimings());
   check(sound.soundsPlayed > 0 && sound.audioRan,
     'the tap unlocks Web Audio and plays its sound (' + sound.soundsPlayed + ', ' + sound.audio + ')');

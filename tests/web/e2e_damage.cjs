@@ -32,17 +32,19 @@ run(async () => {
     const tick = window.__tick = QM.tick;
     window.__ticks = [];
     QM.tick = function () {
+      const drawn = Module._qm_web_frames_drawn();
       tick();
       const st = JSON.parse(UTF8ToString(Module._qm_web_state()));
-      window.__ticks.push(st.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
-        .every((c) => (c.fillingLetter || '').toLowerCase() === letter));
+      window.__ticks.push({ filled: st.board.cells.filter((c) => c.letter.toLowerCase() === letter && c.bitInfo !== 2)
+        .every((c) => (c.fillingLetter || '').toLowerCase() === letter), drawn: Module._qm_web_frames_drawn() - drawn });
     };
   }, firstLetter);
   await k.tapObject(s, k.find(s, (o) => o.button && /optFrame\//.test(o.path) && o.name.toLowerCase() === 'letter_' + firstLetter));
   await sleep(400);
   const ticks = await page.evaluate(() => { QM.tick = window.__tick; return window.__ticks; });
-  const at = ticks.indexOf(true);
-  check(at === 0, 'a tap on an option shows its fill in the first frame after the tap (frame ' + (at + 1) + ' of ' + ticks.length + ')');
+  const at = ticks.findIndex((t) => t.filled);
+  check(at === 0 && ticks[0].drawn === 1, 'a tap on an option shows its fill in the first frame after the tap, drawn once (frame ' +
+    (at + 1) + ' of ' + ticks.length + ', ' + (ticks[0] && ticks[0].drawn) + ' pictures)');
   await sleep(600);
   await compare('filled ' + firstLetter);
   const hidden = unsolved;
