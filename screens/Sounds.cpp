@@ -36,18 +36,37 @@ SoundRef Synth(std::string name, double seconds, double decayPerSecond,
     // (keeps the tick crisp), 5 ms out.
     const int fadeIn = std::max(1, SoundClip::kSampleRate * 2 / 1000);
     const int fadeOut = std::max(1, SoundClip::kSampleRate * 5 / 1000);
+    // The clips are made as the game starts: the decay and every partial's phase advance by a
+    // product and a rotation per sample rather than an exp and a sin. A partial's phase is the
+    // point (c, s) on the unit circle; its step turns by an angle that grows linearly (the glide).
+    struct Voice {
+        double gain, c = 1, s = 0, stepC, stepS, glideC, glideS;
+    };
+    const double rate = SoundClip::kSampleRate;
+    std::vector<Voice> voices;
+    for (const Partial& p : partials) {
+        const double step = 2.0 * std::numbers::pi * p.startHz / rate;
+        const double glide =
+            2.0 * std::numbers::pi * (p.endHz - p.startHz) / rate / (seconds * rate);
+        voices.push_back(
+            {p.gain, 1, 0, std::cos(step), std::sin(step), std::cos(glide), std::sin(glide)});
+    }
+    const double decay = std::exp(-decayPerSecond / rate);
     std::vector<double> wave(static_cast<std::size_t>(n));
-    std::vector<double> phase(partials.size(), 0.0);
     double peak = 0;
+    double fall = 1;
     for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / SoundClip::kSampleRate;
-        double u = t / seconds;
-        double env = std::exp(-decayPerSecond * t) * Ramp(i, fadeIn) * Ramp(n - 1 - i, fadeOut);
+        double env = fall * Ramp(i, fadeIn) * Ramp(n - 1 - i, fadeOut);
+        fall *= decay;
         double v = 0;
-        for (std::size_t k = 0; k < partials.size(); ++k) {
-            double hz = partials[k].startHz + (partials[k].endHz - partials[k].startHz) * u;
-            v += partials[k].gain * std::sin(phase[k]);
-            phase[k] += 2.0 * std::numbers::pi * hz / SoundClip::kSampleRate;
+        for (Voice& p : voices) {
+            v += p.gain * p.s;
+            const double c = p.c * p.stepC - p.s * p.stepS;
+            p.s = p.s * p.stepC + p.c * p.stepS;
+            p.c = c;
+            const double stepC = p.stepC * p.glideC - p.stepS * p.glideS;
+            p.stepS = p.stepS * p.glideC + p.stepC * p.glideS;
+            p.stepC = stepC;
         }
         wave[static_cast<std::size_t>(i)] = v * env;
         peak = std::max(peak, std::fabs(v * env));

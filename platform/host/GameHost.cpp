@@ -15,6 +15,11 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene) {
+    Register(registerGame);
+    return Start(scene);
+}
+
+void GameHost::Register(const GameRegistration& registerGame) {
     if (services_.sound != &sounds_) {
         sounds_.SetPlayer(services_.sound);
         services_.sound = &sounds_;
@@ -23,14 +28,21 @@ bool GameHost::Boot(const GameRegistration& registerGame, std::string_view scene
         opened_.SetOpener(services_.browser);
         services_.browser = &opened_;
     }
-    settings_ = ReadSettings(services_.resources);
-    services_.settings = settings_ ? &*settings_ : nullptr;
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        settings_ = ReadSettings(services_.resources);
+        services_.settings = settings_ ? &*settings_ : nullptr;
+    }
     Runtime& rt = *runtime_;
     rt.SetServices(services_);
     if (registerGame) {
         registerGame(rt, services_);
     }
     rt.SetServices(services_);
+}
+
+bool GameHost::Start(std::string_view scene) {
+    Runtime& rt = *runtime_;
     std::string first(scene);
     if (first.empty()) {
         if (rt.SceneNames().empty()) {

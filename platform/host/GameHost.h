@@ -48,6 +48,11 @@ class GameHost {
     // runtime the services as the registration left them and loads the first registered scene,
     // or `scene` when one is named. False, with a log line, when there is no such scene.
     bool Boot(const GameRegistration& registerGame, std::string_view scene = {});
+    // Boot's two halves, for a front end that runs each in a task of its own: Register reads
+    // the settings and installs the game, Start then loads the first scene. The game may install
+    // in parts, a Register each, in order; the settings are read at the first.
+    void Register(const GameRegistration& registerGame);
+    bool Start(std::string_view scene = {});
 
     // A tap at the object's aim point (AimPoint), through the same dispatch and gates as a
     // player's: the accessibility mirror's press. False, and nothing pressed, when the object is
@@ -68,6 +73,7 @@ class GameHost {
     SoundLog sounds_;
     OpenLog opened_;
     std::optional<std::string> settings_;
+    bool settingsRead_ = false;
     std::uint64_t said_ = 0;  // the announcements the dump has listed
     // Last, so it goes first: its objects may still play a sound or read a setting as they go.
     std::unique_ptr<Runtime> runtime_;

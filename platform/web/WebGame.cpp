@@ -103,7 +103,9 @@ struct WebGameState {
     CanvasRenderer renderer{measurer};
     GameHost host{750, 1334};
     std::unique_ptr<WebInput> input;
-    GameRegistration registerGame;
+    std::vector<GameRegistration> parts;  // the game's installation, in order
+    std::size_t registered = 0;           // the parts installed
+    bool rootRead = false;
     bool booted = false;
     std::optional<double> lastFrame;
     bool screenOn = false;
@@ -118,7 +120,7 @@ WebGameState* g = nullptr;
 
 }  // namespace
 
-void RunWebGame(const GameRegistration& registerGame) {
+void RunWebGame(std::vector<GameRegistration> parts) {
     g = new WebGameState();  // lives as long as the page
     Log::SetSink(&g->logs);
     int length = 0;
@@ -134,8 +136,6 @@ void RunWebGame(const GameRegistration& registerGame) {
     g->resources = std::make_unique<WebResources>(
         [](const std::string& folder) { qm_js_request_bundle(folder.c_str()); },
         [](const std::string& folder) { qm_js_pack_waited(folder.c_str()); });
-    PageText root(qm_js_take_root_bundle(), &std::free);
-    g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
     Runtime& rt = g->host.GetRuntime();
     g->input = std::make_unique<WebInput>(rt);
     Services& services = g->host.GetServices();
@@ -150,9 +150,10 @@ void RunWebGame(const GameRegistration& registerGame) {
     rt.SetTargetFrameRate(60);
     rt.SetReduceMotion(qm_js_reduce_motion() != 0);
     rt.SetSystemDark(qm_js_prefers_dark() != 0);
-    g->registerGame = registerGame;
-    // The page sets the real size now and asks for the first frame, which boots the game: a save
-    // in a scene's Start then holds the frames that follow until storage answers.
+    g->parts = std::move(parts);
+    // The page sets the real size now and asks for the first frame, which boots the game (in tasks
+    // of their own before it: qm_web_read_root, qm_web_register, qm_web_boot): a save in a
+    // scene's Start then holds the frames that follow until storage answers.
     qm_js_start();
 }
 
@@ -184,12 +185,34 @@ EMSCRIPTEN_KEEPALIVE void qm_web_viewport(float cssW, float cssH, float ratio, f
     }
 }
 
-// Boots the game (its registration and first scene) in a task of its own, after the canvas is
-// sized and ahead of the first frame's, so that none of them holds the page long.
+// The start-up after main, one task each so that none holds the page long: the canvas is sized
+// (qm_web_size_canvas), the files at the data root the page fetched are read, the game installs
+// itself a part at a time (qm_web_register), its first scene is built (qm_web_boot), and the
+// first frame follows. Each of these steps runs those before it that have not run yet.
+EMSCRIPTEN_KEEPALIVE void qm_web_read_root() {
+    if (g && !g->rootRead) {
+        g->rootRead = true;
+        qm::PageText root(qm_js_take_root_bundle(), &std::free);
+        g->resources->AddRootBundle(root ? std::optional<std::string>(root.get()) : std::nullopt);
+    }
+}
+
+// Installs the next part of the game; 1 while parts remain.
+EMSCRIPTEN_KEEPALIVE int qm_web_register() {
+    qm_web_read_root();
+    if (!g || g->registered >= g->parts.size()) {
+        return 0;
+    }
+    g->host.Register(g->parts[g->registered++]);
+    return g->registered < g->parts.size() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void qm_web_boot() {
+    while (qm_web_register() != 0) {
+    }
     if (g && !g->booted) {
         g->booted = true;
-        g->host.Boot(g->registerGame);
+        g->host.Start();
     }
 }
 

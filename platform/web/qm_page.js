@@ -241,6 +241,7 @@ var QM = {
       return;
     }
     QM.frameCount++;
+    if (QM.veiled && QM.firstDrawAt) QM.unveil();
     QM.heldWait = { wait: wait, started: started };
     if (!QM.commits) QM.endFrame();
   },
@@ -792,6 +793,31 @@ var QM = {
 
   openUrl: function (url) { window.open(url, '_blank', 'noopener,noreferrer'); },
 
+  // The first change of a context's state after a resize has the browser allocate the canvas's
+  // pixels, tens of milliseconds on a phone: done while the program downloads and compiles, on the
+  // canvas veiled, so the browser neither shows it blank nor sends it to the screen before the
+  // first frame has drawn it.
+  veil: function () {
+    var c = document.getElementById('game');
+    if (!c || QM.ctx) return;  // started already
+    QM.canvas = c;
+    QM.ctx = c.getContext('2d', { alpha: false });
+    c.style.visibility = 'hidden';
+    QM.veiled = true;
+    var ratio = window.devicePixelRatio || 1;
+    QM.size(Math.max(1, Math.round((c.clientWidth || window.innerWidth) * ratio)),
+            Math.max(1, Math.round((c.clientHeight || window.innerHeight) * ratio)));
+    QM.allocate();
+  },
+  allocate: function () {
+    if (QM.ctx && (QM.ctx.canvas.width !== QM.allocated[0] || QM.ctx.canvas.height !== QM.allocated[1])) {
+      QM.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      QM.allocated = [QM.ctx.canvas.width, QM.ctx.canvas.height];
+    }
+  },
+  allocated: [0, 0],
+  unveil: function () { QM.canvas.style.visibility = ''; QM.veiled = false; },
+
   start: function () {
     QM.canvas = document.getElementById('game');
     QM.ctx = QM.canvas.getContext('2d', { alpha: false });
@@ -838,8 +864,10 @@ var QM = {
                soundsPlayed: QM.soundsPlayed, audio: QM.audio ? QM.audio.state : 'none',
                audioRan: QM.audioRan };
     };
-    // One task sizes the canvas, the next boots the game, the next runs the first frame without
-    // waiting for an animation frame, and the browser paints it in a fourth: none is long.
+    // One task sizes the canvas (the page has most likely given it its pixels already), the next
+    // reads the settings file, the next ones install the game a part each, the next builds its
+    // first scene, the next runs the first frame without waiting for an animation frame, and the
+    // browser paints it in a last one: none is long.
     var step = function (fn) {
       try { fn(); return true; } catch (e) {
         QM.stopped = true;
@@ -847,9 +875,15 @@ var QM = {
         return false;
       }
     };
-    setTimeout(function () { step(Module._qm_web_size_canvas); }, 0);
-    setTimeout(function () {
-      if (QM.stopped || !step(Module._qm_web_boot)) return;
+    var steps = [
+      function () { Module._qm_web_size_canvas(); QM.allocate(); },
+      Module._qm_web_read_root,
+      function register() { if (Module._qm_web_register()) steps.unshift(register); },
+      Module._qm_web_boot
+    ];
+    var next = function () {
+      if (QM.stopped || !step(steps.shift())) return;
+      if (steps.length) { setTimeout(next, 0); return; }
       if (!QM.scheduled && !QM.inFrame && !QM.commits) {
         QM.scheduled = 'timeout';
         QM.timer = setTimeout(function () { QM.scheduled = null; QM.tick(); }, 0);
@@ -858,7 +892,8 @@ var QM = {
       }
       // The packs come in while the splash shows, after the first frame has been drawn.
       requestAnimationFrame(function () { setTimeout(QM.fetchPacks, 0); });
-    }, 0);
+    };
+    setTimeout(next, 0);
   }
 };
 
@@ -869,6 +904,7 @@ QM.fetchRootBundle();
 // drawn: done now, while the main thread waits for the program, not in the first frame.
 QM.measureCtx = document.createElement('canvas').getContext('2d');
 QM.measure('Q', 20);
+setTimeout(QM.veil, 0);
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('qm-prefs');

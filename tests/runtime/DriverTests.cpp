@@ -15,6 +15,8 @@
 
 #include "platform/headless/HeadlessGame.h"
 #include "platform/runtime/Widgets.h"
+#include "platform/services/Resources.h"
+#include "platform/services/SystemRandom.h"
 #include "tests/support/KeyCases.h"
 
 namespace qm {
@@ -412,6 +414,35 @@ class KeyLog : public Component {
         keys.insert(keys.end(), k.begin(), k.end());
     }
 };
+
+// The page installs the game in parts, a task each, before its first scene: the settings are
+// read once, each part sees what the parts before it left in the services, and the runtime has
+// them all when the first scene starts.
+TEST(GameHost, AGameInstalledInPartsStartsAsOneBootedAtOnce) {
+    TextResources files = TextResources::FromMap({{"settings.json", "{\"a\": 1}"}});
+    GameHost host;
+    host.GetServices().resources = &files;
+    Pcg32 random = MakeRandom(7);
+    const std::string* settings = nullptr;
+    host.Register([&](Runtime& rt, Services& s) {
+        settings = s.settings;
+        s.random = &random;
+        rt.RegisterScene("First", [](Runtime& r) { r.CreateObject("built"); });
+    });
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(*settings, "{\"a\": 1}");
+    files = TextResources::FromMap({});  // read again, the settings would be gone
+    host.Register([&](Runtime& rt, Services& s) {
+        EXPECT_EQ(s.settings, settings);
+        EXPECT_EQ(s.random, &random);
+        EXPECT_EQ(rt.CurrentSceneName(), "");  // nothing built before Start
+    });
+    ASSERT_TRUE(host.Start());
+    EXPECT_EQ(host.GetRuntime().CurrentSceneName(), "First");
+    EXPECT_NE(host.GetRuntime().Find("built"), nullptr);
+    EXPECT_EQ(host.GetRuntime().GetServices().random, &random);
+    EXPECT_EQ(host.GetRuntime().GetServices().settings, settings);
+}
 
 // The driver's side of the one key table every front end's tests share.
 TEST(HeadlessGame, KeysGoThroughTheHostsKeyTable) {
