@@ -34,7 +34,7 @@ var QM = {
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   pictures: [],        // pictures of moving images at rest, by the renderer's number
   textPictures: new Map(),  // pictures of moving texts at rest, by text, size, colour, alignment
-  easel: null,         // the offscreen canvas pictures are drawn on, where the browser has one
+  easel: null,         // the offscreen canvas pictures are drawn on, or false without one
   kept: null,          // the drawing context and its known settings while a picture is drawn
   frameTimes: [],
   logLines: [],        // the game's information lines waiting for the console
@@ -183,8 +183,13 @@ var QM = {
   // first, instead of the page's canvas; pictureEnd gives it. A still image (an ImageBitmap)
   // where the browser makes one: a canvas would be copied again each time it is drawn.
   pictureBegin: function (w, h) {
-    if (!QM.easel && typeof OffscreenCanvas !== 'undefined') QM.easel = new OffscreenCanvas(1, 1);
-    var c = QM.easel && QM.easel.transferToImageBitmap ? QM.easel : document.createElement('canvas');
+    if (QM.easel === null) {
+      try {
+        var e = new OffscreenCanvas(1, 1);
+        QM.easel = e.getContext('2d') && e.transferToImageBitmap ? e : false;
+      } catch (err) { QM.easel = false; }
+    }
+    var c = QM.easel || document.createElement('canvas');
     c.width = w;
     c.height = h;
     QM.kept = [QM.ctx, QM.ctxFont, QM.fillKey, QM.strokeKey, QM.alignKey, c];
