@@ -30,7 +30,9 @@ Rect Pad(const Rect& r, float d) {
 }
 
 // A line of text aligned in box: glyphs may reach past the box (a long word, accents, the
-// overhang of a letter), so the width is measured only when the text might not fit.
+// overhang of a letter), so the width is measured only when the text might not fit. A short
+// text keeps to its own width, not its box's: the padded boxes of a bar's buttons meet, and
+// each would pull its neighbour into the damage.
 Rect TextBounds(const Rect& box, std::string_view text, float px, TextAlign align,
                 const TextMeasurer& measure) {
     const HAlign h = align.h;
@@ -42,9 +44,9 @@ Rect TextBounds(const Rect& box, std::string_view text, float px, TextAlign alig
     if (w > box.w) {
         w = measure.WidthPerPx(text) * px * 1.02f + 2;
     }
-    w = std::max(w, box.w);
-    float x = h == HAlign::Left ? box.x : h == HAlign::Right ? box.x + box.w - w
-                                                             : box.x + (box.w - w) * 0.5f;
+    float x = h == HAlign::Left    ? box.x
+              : h == HAlign::Right ? box.x + box.w - w
+                                   : box.x + (box.w - w) * 0.5f;
     float pad = 0.3f * px + 2;
     if (align.v == VAlign::Middle) {
         // Accents and descenders stay within 0.8 em of the middle.
@@ -112,6 +114,19 @@ Rect DamageTracker::Bounds(const DrawItem& item) {
 }
 
 namespace {
+
+// How far past `from` the item comes again in items[from, end), looking no further than kLook.
+constexpr std::size_t kLook = 64;
+std::size_t Ahead(const std::vector<DrawItem>& items, std::size_t from, std::size_t end,
+                  const DrawItem& item) {
+    end = std::min(end, from + kLook);
+    for (std::size_t k = from; k < end; ++k) {
+        if (items[k] == item) {
+            return k - from;
+        }
+    }
+    return kLook;
+}
 
 bool Meet(const Rect& b, const Rect& r) {
     return b.x < r.x + r.w && r.x < b.x + b.w && b.y < r.y + r.h && r.y < b.y + b.h;
@@ -219,11 +234,38 @@ std::optional<std::vector<Rect>> DamageTracker::Between(const DrawList& before,
             }
         }
     } else {
-        for (std::size_t i = head; i < n - tail; ++i) {
+        // Items put in or taken out (a chip's letter gone, a counter's new digit): the rest of
+        // the lists still pair up a little further on. Paired items keep their order, so a pixel
+        // outside the damage is drawn by the same items in the same order as before.
+        std::size_t i = head, j = head;
+        const std::size_t ie = n - tail, je = m - tail;
+        while (i < ie && j < je) {
+            if (a[i] == b[j]) {
+                ++i;
+                ++j;
+                continue;
+            }
+            const std::size_t inB = Ahead(b, j + 1, je, a[i]), inA = Ahead(a, i + 1, ie, b[j]);
+            if (inB < kLook && (inA >= kLook || inB <= inA)) {
+                for (std::size_t k = j; k <= j + inB; ++k) {
+                    add(b[k]);  // put in before a[i]
+                }
+                j += 1 + inB;
+            } else if (inA < kLook) {
+                for (std::size_t k = i; k <= i + inA; ++k) {
+                    add(a[k]);  // taken out before b[j]
+                }
+                i += 1 + inA;
+            } else {
+                add(a[i++]);
+                add(b[j++]);
+            }
+        }
+        for (; i < ie; ++i) {
             add(a[i]);
         }
-        for (std::size_t i = head; i < m - tail; ++i) {
-            add(b[i]);
+        for (; j < je; ++j) {
+            add(b[j]);
         }
     }
     auto most = [&] {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/runtime/Damage.h"
 
@@ -55,7 +56,8 @@ TEST(Damage, OnlyWhatDiffersBeforeAndAfterInWholePixels) {
         EXPECT_EQ(r.y + r.h, std::ceil(r.y + r.h));
     }
     auto touched = [&](std::size_t i) {
-        return std::any_of(rects->begin(), rects->end(), [&](const Rect& r) { return d.Touches(i, r); });
+        return std::any_of(rects->begin(), rects->end(),
+                           [&](const Rect& r) { return d.Touches(i, r); });
     };
     EXPECT_FALSE(touched(0));
     EXPECT_FALSE(touched(2));
@@ -114,7 +116,129 @@ TEST(Damage, ANewShapeOrMostOfTheScreenIsAFullRedraw) {
         EXPECT_TRUE(Inside(r, {0, 0, 400, 800}));
     }
     for (std::size_t i = 0; i < moved.items.size(); ++i) {
-        EXPECT_TRUE(std::any_of(rects->begin(), rects->end(), [&](const Rect& r) { return d.Touches(i, r); }));
+        EXPECT_TRUE(std::any_of(rects->begin(), rects->end(),
+                                [&](const Rect& r) { return d.Touches(i, r); }));
+    }
+}
+
+// Every pixel outside the damage is covered by the same items in the same order before and
+// after, so drawing only the damage gives the whole frame.
+void ExpectSameOutside(DamageTracker& d, const DrawList& a, const DrawList& b,
+                       const std::vector<Rect>& rects) {
+    auto cover = [&](const DrawList& dl, float x, float y) {
+        std::vector<const DrawItem*> out;
+        for (const DrawItem& it : dl.items) {
+            Rect r = d.Bounds(it);
+            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+                out.push_back(&it);
+            }
+        }
+        return out;
+    };
+    for (float y = 0.5f; y < 800; y += 2) {
+        for (float x = 0.5f; x < 400; x += 2) {
+            if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+                    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                })) {
+                continue;
+            }
+            auto ca = cover(a, x, y), cb = cover(b, x, y);
+            ASSERT_EQ(ca.size(), cb.size()) << x << "," << y;
+            for (std::size_t k = 0; k < ca.size(); ++k) {
+                ASSERT_TRUE(*ca[k] == *cb[k]) << x << "," << y;
+            }
+        }
+    }
+}
+
+DrawItem Label(std::string text, float x, float y, float w, float h, std::uint8_t a = 255) {
+    return DrawText{std::move(text), 16, {0, 0, 0, a}, {x, y, w, h}, {}};
+}
+
+DrawItem Button(float x, std::uint8_t a = 255) {
+    return DrawRect{{x, 10, 96, 80}, 12, 0, {90, 90, 200, a}};
+}
+
+// A board of chips between a top bar (its counter) and a bottom bar of four buttons whose
+// labels fill their boxes edge to edge, as the game screen lays them out.
+DrawList Bars(int counter, std::uint8_t clearAlpha, int letters) {
+    std::vector<DrawItem> items{Box(0, 0, 400, 800)};
+    for (int i = 0; i < 8; ++i) {
+        items.push_back(Box(10 + 48.0f * i, 400, 40, 40));
+        if (i < letters) {
+            items.push_back(
+                Label(std::string(1, static_cast<char>('A' + i)), 10 + 48.0f * i, 400, 40, 40));
+        }
+    }
+    items.push_back(Box(0, 740, 400, 60));
+    items.push_back(Label(std::to_string(counter), 20, 750, 60, 40));
+    items.push_back(Label("LEVEL 1", 100, 750, 200, 40));
+    items.push_back(Box(0, 0, 400, 100));
+    const char* names[] = {"MENU", "CLEAR", "HINT", "HELP"};
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(Button(2 + 99.0f * i, i == 1 ? clearAlpha : 255));
+        items.push_back(Label(names[i], 2 + 99.0f * i, 10, 96, 80));
+    }
+    return Screen(std::move(items));
+}
+
+TEST(Damage, ASmallChangeInsideABarStaysSmall) {
+    const Rect button{90, 0, 120, 100}, counter{0, 720, 100, 80}, chips{0, 370, 400, 100};
+    struct Case {
+        const char* name;
+        DrawList after;
+        std::vector<Rect> within;  // each rectangle of the damage keeps inside one of these
+    };
+    const DrawList before = Bars(5, 255, 8);
+    const Case cases[] = {
+        {"a button fades", Bars(5, 100, 8), {button}},
+        {"the counter counts down", Bars(4, 255, 8), {counter}},
+        // The list grows shorter: the bars after the chips still pair up item by item.
+        {"chips lose their letters as the button fades", Bars(5, 100, 3), {chips, button}},
+        {"and the counter counts down with them", Bars(4, 100, 0), {chips, button, counter}},
+    };
+    FixedWidthTextMeasurer m;
+    DamageTracker d(m);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rects = d.Between(before, c.after);
+        if (!rects || rects->empty()) {
+            ADD_FAILURE() << (rects ? "no damage" : "a whole redraw");
+            continue;
+        }
+        for (const Rect& r : *rects) {
+            EXPECT_TRUE(std::any_of(c.within.begin(), c.within.end(),
+                                    [&](const Rect& w) { return Inside(r, w); }))
+                << r.x << " " << r.y << " " << r.w << " " << r.h;
+        }
+        ExpectSameOutside(d, before, c.after, *rects);
+    }
+}
+
+TEST(Damage, ItemsPutInTakenOutOrReorderedDrawTheSamePicture) {
+    // Overlapping items around a change of length: what is kept keeps its order.
+    DrawItem x = Box(100, 100, 60, 60), y = Box(130, 130, 60, 60), z = Box(300, 600);
+    const DrawItem far = Box(10, 700), back = Box(0, 0, 400, 800);
+    struct Case {
+        const char* name;
+        std::vector<DrawItem> a, b;
+    };
+    const Case cases[] = {
+        {"two swap as a third goes", {back, x, y, z, far}, {back, y, x, far}},
+        {"one comes in between", {back, x, y, far}, {back, x, z, y, far}},
+        {"a run goes and one changes after it", {back, x, y, z, far}, {back, Box(20, 20), far}},
+        {"a twin comes in", {back, x, far}, {back, x, x, far}},
+    };
+    FixedWidthTextMeasurer m;
+    DamageTracker d(m);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList a = Screen(c.a), b = Screen(c.b);
+        auto rects = d.Between(a, b);
+        ASSERT_TRUE(rects);
+        ExpectSameOutside(d, a, b, *rects);
+        EXPECT_FALSE(std::any_of(rects->begin(), rects->end(),
+                                 [&](const Rect& r) { return d.Touches(b.items.size() - 1, r); }));
     }
 }
 
