@@ -34,7 +34,7 @@ var QM = {
   pieces: [],          // the rectangles the last frame drew, when it drew only those
   pictures: [],        // pictures of moving images at rest, by the renderer's number
   textPictures: new Map(),  // pictures of moving texts at rest, by text, size, colour, alignment
-  easel: null,         // the offscreen canvas pictures are drawn on, where the browser has one
+  easel: null,         // the offscreen canvas pictures are drawn on, or false without one
   kept: null,          // the drawing context and its known settings while a picture is drawn
   frameTimes: [],
   logLines: [],        // the game's information lines waiting for the console
@@ -183,8 +183,13 @@ var QM = {
   // first, instead of the page's canvas; pictureEnd gives it. A still image (an ImageBitmap)
   // where the browser makes one: a canvas would be copied again each time it is drawn.
   pictureBegin: function (w, h) {
-    if (!QM.easel && typeof OffscreenCanvas !== 'undefined') QM.easel = new OffscreenCanvas(1, 1);
-    var c = QM.easel && QM.easel.transferToImageBitmap ? QM.easel : document.createElement('canvas');
+    if (QM.easel === null) {
+      try {
+        var e = new OffscreenCanvas(1, 1);
+        QM.easel = e.getContext('2d') && e.transferToImageBitmap ? e : false;
+      } catch (err) { QM.easel = false; }
+    }
+    var c = QM.easel || document.createElement('canvas');
     c.width = w;
     c.height = h;
     QM.kept = [QM.ctx, QM.ctxFont, QM.fillKey, QM.strokeKey, QM.alignKey, c];
@@ -566,7 +571,8 @@ var QM = {
     if (QM.bundles[folder]) return;
     QM.bundles[folder] = 'asked';
     QM.packs[folder] = { tries: 0, bad: 0, timer: 0, offline: false, waitedAt: 0 };
-    QM.fetchBundle(folder);
+    // Asked from inside a frame (the game screen's load): the fetch starts in the next task.
+    setTimeout(function () { QM.fetchBundle(folder); }, 0);
   },
   warn: function (text) {
     QM.send(function () { Module.ccall('qm_web_log', null, ['number', 'string'], [1, text]); });
@@ -658,8 +664,13 @@ var QM = {
     var pack = QM.packs[folder];
     if (!pack) return;
     pack.waitedAt = performance.now();
-    QM.updateCard();
+    if (!QM.cardAsked) {
+      // Asked from inside a frame: the page's elements change in the next task.
+      QM.cardAsked = true;
+      setTimeout(function () { QM.cardAsked = false; QM.updateCard(); }, 0);
+    }
   },
+  cardAsked: false,
   // A level whose pack waits for the network: a card over the board says so. A page element,
   // since the page is what knows the network's state; it goes once the pack has come or the
   // board has stopped asking (the player went back).
@@ -747,7 +758,8 @@ var QM = {
   // (the browser releases it) and asks again when it shows ---
   keepScreenOn: function (on) {
     QM.screenWanted = on;
-    QM.updateScreenLock();
+    // Asked at the end of a frame (the game screen's load): the request waits for the next task.
+    setTimeout(QM.updateScreenLock, 0);
   },
   updateScreenLock: function () {
     var want = QM.screenWanted && document.visibilityState === 'visible';
