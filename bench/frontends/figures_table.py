@@ -96,8 +96,10 @@ if web:
         row("solved wave frame interval, p95 ms (MAVREN 1)", lv["waveP95Ms"], None, "%.1f", "<= 34 ms",
             lv["waveP95Ms"] is not None and lv["waveP95Ms"] <= 34)
         row("pack tap to its board shown, ms", lv["packTapMs"], None, "%.0f", "(for comparison)", None)
-        row("  longest frame of that load, ms", lv["packLoadMaxFrameMs"], None, "%.1f", "<= 50 ms",
+        row("  longest frame of that load (first in the page), ms", lv["packLoadMaxFrameMs"], None, "%.1f", "<= 50 ms",
             lv["packLoadMaxFrameMs"] is not None and lv["packLoadMaxFrameMs"] <= 50)
+        warm = lv.get("packLoadWarmMaxFrameMs")
+        row("  longest frame of a second load, ms", warm, None, "%.1f", "<= 50 ms", warm is not None and warm <= 50)
     ex = web.get("expert")
     if ex:
         name = "EXPERT %s" % (int(ex["level"]) + 1 if ex.get("level") else "?")
@@ -105,6 +107,9 @@ if web:
             ex["waveMedianMs"] is not None and ex["waveMedianMs"] <= 25)
         row("solved wave frame interval, p95 ms (%s)" % name, ex["waveP95Ms"], None, "%.1f", "<= 50 ms",
             ex["waveP95Ms"] is not None and ex["waveP95Ms"] <= 50)
+        load_ms = ex.get("packLoadMaxFrameMs")
+        row("  longest frame of its load (%s, first in the page), ms" % name, load_ms, None, "%.1f", "<= 50 ms",
+            load_ms is not None and load_ms <= 50)
     fv = web.get("firstVisit")
     if fv:
         row("first visit, KB on the wire (10 s)", fv["wireBytes"] / 1000, None, "%.1f", "(for comparison)", None)

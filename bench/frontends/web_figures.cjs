@@ -201,13 +201,29 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
   let s = await k.waitFor((x) => x && x.scene === 'LevelPackScene' && x.objects.some((o) => o.name === 'btnPack_' + pack), null, 30000);
   if (!s) throw new Error('no pack list');
   await settle(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
-  await armWatch(page, `() => { const s = (${STATE})(); return s.scene === 'GameScene' && s.board && s.board.cells.length > 0; }`);
-  await k.tapObject(s, k.named(s, 'btnPack_' + pack));
-  const packTap = await watched(page, 30000);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  s = await k.openGate();
-  await settle(page);
+  const packTapAndWait = async () => {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+    await armWatch(page, `() => { const s = (${STATE})(); return s.scene === 'GameScene' && s.board && s.board.cells.length > 0; }`);
+    await k.tapObject(s, k.named(s, 'btnPack_' + pack));
+    const r = await watched(page, 30000);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    s = await k.openGate();
+    await settle(page);
+    return r;
+  };
+  // The first load in the page (cold: its pack, pictures and text widths not met yet), then back to
+  // the pack list and in again (warm: the board built in the load's own frame).
+  const packTap = await packTapAndWait();
+  let packTapWarm = null;
+  const back = k.named(s, 'btnBack');
+  if (back) {
+    await k.tapObject(s, back);
+    s = await k.waitFor((x) => x.scene === 'LevelPackScene' && x.objects.some((o) => o.name === 'btnPack_' + pack), null, 10000);
+    if (s) {
+      await settle(page);
+      packTapWarm = await packTapAndWait();
+    }
+  }
   if (!quick) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   const select = [], fill = [];
   let wave = null;
@@ -261,6 +277,7 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
   return {
     packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
     packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),
+    packTapWarmMs: packTapWarm && packTapWarm.t, packLoadWarmMaxFrameMs: packTapWarm && Math.max(0, ...packTapWarm.frames),
     selectMs: median(select), fillMs: median(fill), fillRuns: fill, selectRuns: select,
     waveMedianMs: median(gaps), waveP95Ms: pct(gaps, 0.95), waveFrames: gaps.length, waveGaps: gaps, cells,
   };
@@ -352,6 +369,8 @@ async function main() {
     out.level = {
       packTapMs: median(plays.map((p) => p.packTapMs)), packLoadMaxFrameMs: Math.max(...plays.map((p) => p.packLoadMaxFrameMs || 0)),
       packLoadMaxTaskMs: Math.max(...plays.map((p) => p.packLoadMaxTaskMs || 0)),
+      packTapWarmMs: median(plays.map((p) => p.packTapWarmMs)),
+      packLoadWarmMaxFrameMs: Math.max(...plays.map((p) => p.packLoadWarmMaxFrameMs || 0)),
       fillMs: median(fills), selectMs: median(selects), waveMedianMs: median(waves), waveP95Ms: pct(waves, 0.95),
       waveFrames: waves.length, plays,
     };
@@ -361,7 +380,8 @@ async function main() {
     // The longest level of EXPERT, opened from a store that names it as the current one.
     const p = await playLevel(b, throttle, { pack: 'EXPERT', stored: fs.readFileSync(env.QM_FIG_EXPERT_PREFS), quick: true });
     out.expert = { level: env.QM_FIG_EXPERT_LEVEL, waveMedianMs: p.waveMedianMs, waveP95Ms: p.waveP95Ms,
-                   waveFrames: p.waveFrames, waveGaps: p.waveGaps, packTapMs: p.packTapMs, packLoadMaxFrameMs: p.packLoadMaxFrameMs, cells: p.cells };
+                   waveFrames: p.waveFrames, waveGaps: p.waveGaps, packTapMs: p.packTapMs, packLoadMaxFrameMs: p.packLoadMaxFrameMs,
+                   packLoadWarmMaxFrameMs: p.packLoadWarmMaxFrameMs, cells: p.cells };
   }
   if (parts.includes('bytes')) out.firstVisit = await firstVisitBytes(b);
   await b.close();
