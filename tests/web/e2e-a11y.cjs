@@ -133,10 +133,19 @@ async function main() {
     // The last letter left is chosen wrong first, for the "Sorry !" alert.
     const wrong = new Set(empty.map((c) => c.letter.toLowerCase())).size === 1 && !heard(/Sorry/);
     // A blank still selected from before is used as it is (a second press would let it go).
-    if (await selected.count() === 0) await press(blanks.first());
+    // The game says which one is selected: the tree reaches the page a moment after a frame, so
+    // just after a fill it may still show the filled blank selected, or the next one empty.
+    const isEmpty = (x) => x && x.board &&
+      empty.find((c) => c.row === x.board.selected[0] && c.column === x.board.selected[1]);
+    let now = await k.state();
+    for (let tries = 0; tries < 3 && !isEmpty(now); tries++) {
+      if (tries) await sleep(300);
+      await press(blanks.first());
+      now = await k.waitFor(isEmpty, null, 3000);
+    }
+    if (!isEmpty(now)) { check(false, 'a press on a blank selects it'); break; }
     await letters.getByRole('button', { disabled: false }).first().waitFor({ state: 'attached' });
-    const target = (await k.state()).board.selected;
-    const chosen = cells.find((c) => c.row === target[0] && c.column === target[1]);
+    const chosen = isEmpty(now);
     let letter = chosen.letter.toUpperCase();
     if (wrong) {
       const names = await letters.getByRole('button').allTextContents();
