@@ -82,6 +82,8 @@ if web:
         t = f.get("firstTaskMs")
         row("  longest main-thread task up to it, ms (traced)", t, before, "%.1f",
             "<= 1/4 of %.0f ms (before)" % before, t is not None and t <= before / 4)
+        if f.get("minFirstTaskMs") is not None:
+            row("    the same, game vs minimal page", t, f["minFirstTaskMs"], "%.1f", "(for comparison)", None)
     f = web.get("slowFirstFrame")
     if f:
         row("page first frame, slow 4G + %gx CPU, ms" % x, f["game"], f["min"], "%.0f",

@@ -118,7 +118,10 @@ async function tracedTasks(browser, url, opts) {
   const start = tasks.reduce((a, e) => Math.min(a, e.ts), Infinity);
   const after = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
     e.ts > mark.ts).sort((a, b) => a.ts - b.ts);
-  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length,
+  // The five longest, with when they started (ms from the first task), to say what is long.
+  const top = tasks.slice().sort((a, b) => b.dur - a.dur).slice(0, 5)
+    .map((e) => [Math.round((e.ts - start) / 100) / 10, Math.round(e.dur / 100) / 10]);
+  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length, top,
            drawTaskMs: (tasks.find((e) => e.ts + e.dur >= mark.ts) || { dur: 0 }).dur / 1000,
            paintTaskMs: after.length ? after[0].dur / 1000 : null, fromFirstTaskMs: (mark.ts - start) / 1000 };
 }
@@ -353,11 +356,18 @@ async function main() {
   if (parts.includes('first')) out.firstFrame = await firstFrames(b, runs, {});
   if (parts.includes('throttled')) {
     out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
-    const traced = [];
-    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
-    const ok = traced.filter(Boolean);
-    out.throttledFirstFrame.firstTaskMs = median(ok.map((t) => t.longestMs));
-    out.throttledFirstFrame.traced = ok;
+    // Traced loads of both pages, interleaved.
+    const traced = [], minTraced = [];
+    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) {
+      traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
+      minTraced.push(await tracedTasks(b, minUrl, { cpu: throttle }));
+    }
+    const ok = traced.filter(Boolean), minOk = minTraced.filter(Boolean);
+    const f = out.throttledFirstFrame;
+    f.firstTaskMs = median(ok.map((t) => t.longestMs));
+    f.minFirstTaskMs = median(minOk.map((t) => t.longestMs));
+    f.traced = ok;
+    f.minTraced = minOk;
   }
   if (parts.includes('slow')) out.slowFirstFrame = await firstFrames(b, slowRuns, { cpu: throttle, net: slow4g });
   if (parts.includes('taps')) {
