@@ -82,6 +82,8 @@ if web:
         t = f.get("firstTaskMs")
         row("  longest main-thread task up to it, ms (traced)", t, before, "%.1f",
             "<= 1/4 of %.0f ms (before)" % before, t is not None and t <= before / 4)
+        if f.get("minFirstTaskMs") is not None:
+            row("    the same, game vs minimal page", t, f["minFirstTaskMs"], "%.1f", "(for comparison)", None)
     f = web.get("slowFirstFrame")
     if f:
         row("page first frame, slow 4G + %gx CPU, ms" % x, f["game"], f["min"], "%.0f",
@@ -127,6 +129,45 @@ print(line(head))
 print("  ".join("-" * w for w in widths))
 for r in rows:
     print(line(r))
+# Why a target is missed, from what the run measured.
+why = []
+
+
+def frames_of(runs):
+    # Animation frames from a tap to its result shown, and their script time (medians).
+    runs = [r for r in runs or [] if r]
+    if not runs:
+        return None
+    n = sorted(len(r) for r in runs)[(len(runs) - 1) // 2]
+    ms = sorted(sum(r) for r in runs)[(len(runs) - 1) // 2]
+    return n, ms
+
+
+if web:
+    f = web.get("throttledFirstFrame") or {}
+    if f.get("busyMs") is not None and not within(f.get("game"), f.get("min"), 1.3):
+        why.append("first frame at 4x: the main thread works %.0f ms up to it against %.0f ms for the "
+                   "minimal page (traced medians)" % (f["busyMs"], f.get("minBusyMs") or 0))
+    tr, mtr = f.get("traced") or [], f.get("minTraced") or []
+    if tr and f.get("firstTaskMs", 0) > float(os.environ.get("FIGURES_TASK_BEFORE_MS", "117")) / 4:
+        fmt = lambda t: ", ".join("%.0f ms at %.0f" % (d, at) for at, d in t["top"][:3])
+        why.append("longest task up to the first frame: the game's three longest (length at ms from the "
+                   "load's first task) %s; the minimal page's %s" % (fmt(tr[0]), fmt(mtr[0]) if mtr else "-"))
+    lv, mt = web.get("level"), web.get("minTaps")
+    if lv and mt and not within(lv["fillMs"], mt["fillMs"], 1.3):
+        g, m = frames_of(lv.get("fillFrames")), frames_of(mt.get("frames"))
+        if g and m:
+            why.append("tap to fill: %d frame(s) of %.1f ms script from the tap to the fill shown, against "
+                       "%d of %.1f ms for the minimal page (medians; the rest is the browser drawing and "
+                       "waiting for the next refresh)" % (g[0], g[1], m[0], m[1]))
+    for name, v in (("MAVREN 1", lv), ("EXPERT", web.get("expert"))):
+        if v and v.get("packLoadMaxFrameMs", 0) > 50:
+            why.append("load of %s: its longest frame %.1f ms the first time in the page, %.1f ms when "
+                       "loaded again"
+                       % (name, v["packLoadMaxFrameMs"], v.get("packLoadWarmMaxFrameMs") or 0))
+for w in why:
+    print("why: " + w)
+
 notes = []
 if desk:
     g = desk["game"]

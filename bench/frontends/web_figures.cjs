@@ -118,7 +118,11 @@ async function tracedTasks(browser, url, opts) {
   const start = tasks.reduce((a, e) => Math.min(a, e.ts), Infinity);
   const after = ev.filter((e) => e.name === 'RunTask' && e.ph === 'X' && e.pid === mark.pid && e.tid === mark.tid &&
     e.ts > mark.ts).sort((a, b) => a.ts - b.ts);
-  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length,
+  // The five longest, with when they started (ms from the first task), to say what is long.
+  const top = tasks.slice().sort((a, b) => b.dur - a.dur).slice(0, 5)
+    .map((e) => [Math.round((e.ts - start) / 100) / 10, Math.round(e.dur / 100) / 10]);
+  return { longestMs: Math.max(0, ...tasks.map((e) => e.dur / 1000)), tasks: tasks.length, top,
+           busyMs: tasks.reduce((a, e) => a + e.dur, 0) / 1000,
            drawTaskMs: (tasks.find((e) => e.ts + e.dur >= mark.ts) || { dur: 0 }).dur / 1000,
            paintTaskMs: after.length ? after[0].dur / 1000 : null, fromFirstTaskMs: (mark.ts - start) / 1000 };
 }
@@ -225,7 +229,7 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
     }
   }
   if (!quick) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
-  const select = [], fill = [];
+  const select = [], fill = [], fillFrames = [];
   let wave = null;
   const hidden = pk.unsolved;
   for (let guard = 0; guard < 40; guard++) {
@@ -259,7 +263,7 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
     await armWatch(page, `() => { const s = (${STATE})(); return s.board.cells.filter((c) => c.letter.toLowerCase() === '${letter}' && c.bitInfo !== 2).every((c) => (c.fillingLetter || '').toLowerCase() === '${letter}'); }`);
     await k.tapObject(s, opt);
     const r = await watched(page);
-    if (r) fill.push(r.t);
+    if (r) { fill.push(r.t); fillFrames.push(r.frames); }
     if (groups === 1) {
       // The last group: the wave follows; every frame of the next 3 s is kept.
       await page.evaluate(() => { const f = window.__fig; f.frames = []; f.recording = true; f.waveFrom = performance.now(); });
@@ -278,7 +282,7 @@ async function playLevel(browser, cpu, { pack = 'MAVREN', stored = null, quick =
     packTapMs: packTap && packTap.t, packLoadMaxFrameMs: packTap && Math.max(0, ...packTap.frames),
     packLoadMaxTaskMs: packTap && Math.max(0, ...packTap.tasks),
     packTapWarmMs: packTapWarm && packTapWarm.t, packLoadWarmMaxFrameMs: packTapWarm && Math.max(0, ...packTapWarm.frames),
-    selectMs: median(select), fillMs: median(fill), fillRuns: fill, selectRuns: select,
+    selectMs: median(select), fillMs: median(fill), fillRuns: fill, selectRuns: select, fillFrames,
     waveMedianMs: median(gaps), waveP95Ms: pct(gaps, 0.95), waveFrames: gaps.length, waveGaps: gaps, cells,
   };
 }
@@ -288,16 +292,16 @@ async function minTaps(browser, cpu, n = 9) {
   await page.goto(minUrl);
   await page.waitForFunction(() => window.firstDrawMs);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
-  const out = [];
+  const out = [], frames = [];
   for (let i = 0; i < n; i++) {
     await sleep(300);
     await armWatch(page, `() => (window.tapsFilled || 0) > ${i}`);
     await page.touchscreen.tap(200, 400);
     const r = await watched(page);
-    if (r) out.push(r.t);
+    if (r) { out.push(r.t); frames.push(r.frames); }
   }
   await context.close();
-  return { fillMs: median(out), runs: out };
+  return { fillMs: median(out), runs: out, frames };
 }
 
 // What a first visit downloads in its first 10 s: every response's bytes on the wire (headers
@@ -353,11 +357,20 @@ async function main() {
   if (parts.includes('first')) out.firstFrame = await firstFrames(b, runs, {});
   if (parts.includes('throttled')) {
     out.throttledFirstFrame = await firstFrames(b, runs, { cpu: throttle });
-    const traced = [];
-    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
-    const ok = traced.filter(Boolean);
-    out.throttledFirstFrame.firstTaskMs = median(ok.map((t) => t.longestMs));
-    out.throttledFirstFrame.traced = ok;
+    // Traced loads of both pages, interleaved.
+    const traced = [], minTraced = [];
+    for (let i = 0; i < +(env.QM_FIG_TRACED || 7); i++) {
+      traced.push(await tracedTasks(b, gameUrl, { cpu: throttle }));
+      minTraced.push(await tracedTasks(b, minUrl, { cpu: throttle }));
+    }
+    const ok = traced.filter(Boolean), minOk = minTraced.filter(Boolean);
+    const f = out.throttledFirstFrame;
+    f.firstTaskMs = median(ok.map((t) => t.longestMs));
+    f.minFirstTaskMs = median(minOk.map((t) => t.longestMs));
+    f.busyMs = median(ok.map((t) => t.busyMs));
+    f.minBusyMs = median(minOk.map((t) => t.busyMs));
+    f.traced = ok;
+    f.minTraced = minOk;
   }
   if (parts.includes('slow')) out.slowFirstFrame = await firstFrames(b, slowRuns, { cpu: throttle, net: slow4g });
   if (parts.includes('taps')) {
@@ -372,7 +385,7 @@ async function main() {
       packTapWarmMs: median(plays.map((p) => p.packTapWarmMs)),
       packLoadWarmMaxFrameMs: Math.max(...plays.map((p) => p.packLoadWarmMaxFrameMs || 0)),
       fillMs: median(fills), selectMs: median(selects), waveMedianMs: median(waves), waveP95Ms: pct(waves, 0.95),
-      waveFrames: waves.length, plays,
+      waveFrames: waves.length, fillFrames: all('fillFrames'), plays,
     };
     out.minTaps = await minTaps(b, throttle);
   }
