@@ -371,13 +371,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     // The first frame is drawn whole anyway: straight to the window, so the start waits for no
     // texture; the picture is kept from the next one on.
     if (!keep_ || frame_ == 1 || outW <= 0 || outH_ <= 0 || !KeepTarget(outW, outH_)) {
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer_);
-        for (const DrawItem& item : list.items) {
-            DrawItemOn(item);
-        }
-        Flush();
-        ++whole_;
+        DrawWhole(list);
     } else {
         std::optional<std::vector<Rect>> damage;
         // A list laid out for another size (a resize on its way) is drawn whole.
@@ -385,14 +379,8 @@ void SdlRenderer::Draw(const DrawList& list) {
             damage = list == last_ ? std::vector<Rect>{} : damage_.Between(last_, list);
         }
         SDL_SetRenderTarget(renderer_, target_.get());
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         if (!damage) {
-            SDL_RenderClear(renderer_);
-            for (const DrawItem& item : list.items) {
-                DrawItemOn(item);
-            }
-            Flush();
-            ++whole_;
+            DrawWhole(list);
         } else {
             const auto H = static_cast<float>(outH_);
             for (const Rect& r : *damage) {
@@ -426,6 +414,18 @@ void SdlRenderer::Draw(const DrawList& list) {
             return frame_ - kv.second.lastFrame > kTextCacheFrames;
         });
     }
+}
+
+// Clears the current target to the list's clear colour and draws every item.
+void SdlRenderer::DrawWhole(const DrawList& list) {
+    const Color32 clear = list.clearColor;
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawItem& item : list.items) {
+        DrawItemOn(item);
+    }
+    Flush();
+    ++whole_;
 }
 
 void SdlRenderer::DrawItemOn(const DrawItem& item) {

@@ -50,6 +50,7 @@ class SdlRenderer final : public Renderer, public TextMeasurer {
 
     // The kept texture at the output's size; false when the renderer cannot make one.
     bool KeepTarget(int w, int h);
+    void DrawWhole(const DrawList& list);
     void DrawItemOn(const DrawItem& item);
     void DrawImageItem(const DrawImage& item);
     TTF_Font* FontAt(int px) const;
